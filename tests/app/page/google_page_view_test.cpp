@@ -369,20 +369,43 @@ TEST_F(GooglePageShapesTest, TheCurrentViewAtTheLowestZoomStaysOnTheWorld) {
 }
 
 TEST_F(GooglePageShapesTest, BoundariesOfTwoAndOfManyPoints) {
-    // Two points: the rectangle they span, editable, the view fitted to it; reported as the two
-    // points it was given, so that the report reads as the stored area.
-    view_.Host().ShowBoundary(EncodedPolyline({{40.5, 116.25}, {39.75, 117.125}}));
-    ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
-        << "the boundary was not reported";
-    EXPECT_EQ(texts_.last(), "116.25000,40.50000,117.12500,39.75000");
-    EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "rectangle");
-    EXPECT_EQ(view_.Run("zeb.customPolygon.getLatLngs()[0].length").toInt(), 4);
-    EXPECT_TRUE(view_.Run("zeb.customPolygon.pm.enabled()").toBool());
-    EXPECT_TRUE(view_.Run("zeb.map.getBounds().contains(zeb.customPolygon.getBounds())").toBool());
-    EXPECT_GT(view_.Run("zeb.map.getZoom()").toInt(), kZoom) << "the view was not fitted";
+    // Two points: the rectangle they span, editable, the view fitted to it; reported as a drawn
+    // rectangle is, north-east corner first, whichever corners were given.
+    const std::pair<std::vector<engine::TGLatLng>, const char*> rectangles[] = {
+        {{{40.5, 116.25}, {39.75, 117.125}}, "117.12500,40.50000,116.25000,39.75000"},
+        {{{2.0, 110.69984}, {2.01, 110.70984}}, "110.70984,2.01000,110.69984,2.00000"},
+        {{{2.01, 110.70984}, {2.0, 110.69984}}, "110.70984,2.01000,110.69984,2.00000"},
+    };
+    for (const auto& [corners, reported] : rectangles) {
+        SCOPED_TRACE(reported);
+        texts_.clear();
+        view_.Host().SetCenterAndZoom(33, 108, kZoom);
+        view_.Host().ShowBoundary(EncodedPolyline(corners));
+        ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
+            << "the boundary was not reported";
+        EXPECT_EQ(texts_.last(), reported);
+        EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "rectangle");
+        EXPECT_EQ(view_.Run("zeb.customPolygon.getLatLngs()[0].length").toInt(), 4);
+        EXPECT_TRUE(view_.Run("zeb.customPolygon.pm.enabled()").toBool());
+        EXPECT_TRUE(
+            view_.Run("zeb.map.getBounds().contains(zeb.customPolygon.getBounds())").toBool());
+        EXPECT_GT(view_.Run("zeb.map.getZoom()").toInt(), kZoom) << "the view was not fitted";
+    }
 
-    // 25 points: a polygon that cannot be edited, replacing the rectangle; its text runs from
-    // the first vertex to the last, as it was given (a drawn one runs the other way).
+    // A closed outline, its last vertex the first again: every vertex given is reported, from
+    // the last to the first (the shape on the map keeps one of the two).
+    texts_.clear();
+    view_.Host().ShowBoundary(
+        EncodedPolyline({{30, 100}, {30, 101}, {31, 101}, {31, 100}, {30, 100}}));
+    ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
+        << "the outline was not reported";
+    EXPECT_EQ(texts_.last(),
+              "100.00000,30.00000,100.00000,31.00000,101.00000,31.00000,101.00000,30.00000,"
+              "100.00000,30.00000");
+    EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "polygon");
+
+    // 25 points: a polygon that cannot be edited, replacing the previous shape; its text runs
+    // from the last vertex to the first, as a drawn one does.
     std::vector<engine::TGLatLng> ring;
     QStringList pairs;
     for (int i = 0; i < 25; ++i) {
@@ -390,8 +413,8 @@ TEST_F(GooglePageShapesTest, BoundariesOfTwoAndOfManyPoints) {
         ring.push_back({std::round((30 + 2 * std::sin(a)) * 1e5) / 1e5,
                         std::round((100 + 3 * std::cos(a)) * 1e5) / 1e5});
     }
-    for (const auto& p : ring) {
-        pairs << Pair(p.lng, p.lat);
+    for (auto it = ring.rbegin(); it != ring.rend(); ++it) {
+        pairs << Pair(it->lng, it->lat);
     }
     texts_.clear();
     view_.Host().ShowBoundary(EncodedPolyline(ring));
