@@ -44,7 +44,8 @@ class DownloadController : public QObject {
     DownloadController(engine::TSettings& settings, Services& services, TfspTaskbarMgr& taskbar,
                        IDownloadTaskStore& taskStore, IStitchHandOver& stitch,
                        QObject* parent = nullptr);
-    // Ends and joins the workers of the last task.
+    // Lets the workers of the last task go without waiting: they finish their tiles in hand in
+    // the background and no longer report here.
     ~DownloadController() override;
 
     // Inputs. The area: FLatLngArray, FCoordinates, FCoordCount (set by map events, task
@@ -61,7 +62,11 @@ class DownloadController : public QObject {
     void Start();           // actDownLoadStartExecute
     void PauseOrResume();   // actDownLoadPauseExecute
     void Stop();            // actDownLoadStopExecute
-    void Tick();            // tmrCheckTaskTimer (the controller's own timer calls it)
+    // tmrCheckTaskTimer (the controller's own timer calls it). Once the task's count is
+    // reached, its workers have finished or it has been idle too long, the task ends as soon
+    // as no worker holds a tile any more, so that the summary and a stitch read whole tiles,
+    // labels included; until then the task goes on downloading.
+    void Tick();
     // The settings the tile URLs are built from may have changed (the settings dialog, a
     // tile-version update): the workers of the running or paused task take the stored values
     // from their next tile on, but for the TianDiTu grid and the big-font form, which the
@@ -169,6 +174,8 @@ class DownloadController : public QObject {
     engine::TDownloadInfo info_;
     std::int64_t eventsSeen_ = 0;
     std::int64_t activityMs_ = 0;  // Activity, on the clock's time line
+    // The task was idle too long: it ends once its workers have finished their tiles in hand.
+    bool idleEnding_ = false;
 
     // FStopWatch over the injected clock: the time run before the last halt, and when it ran
     // on (negative: halted).
