@@ -59,6 +59,7 @@ DownloadController::DownloadController(engine::TSettings& settings, Services& se
 
 DownloadController::~DownloadController() {
     // The workers report into this object: the pool shuts that way before it goes.
+    urlsFollow_.Reset();
     pool_.reset();
 }
 
@@ -196,7 +197,15 @@ void DownloadController::Start() {
         plan.Settings = engine::DownloadSettingsFrom(settings_);
         plan.SubstituteImage = engine::LoadSubstituteImage();
         plan.MaxTiles = capped ? maxTaskTiles_ : -1;
-        urls_ = std::make_shared<engine::UrlSettingsFeed>(engine::UrlSettingsFrom(settings_));
+        const engine::UrlSettings urls = engine::UrlSettingsFrom(settings_);
+        urls_ = std::make_shared<engine::UrlSettingsFeed>(urls);
+        // A tile of another grid or form would land in the wrong place of the rectangles.
+        urlsFollow_ = engine::FollowUrlSettings(
+            settings_, urls_,
+            [tianditu = urls.TiandituIndex, bigFont = urls.BigFontMode](engine::UrlSettings& next) {
+                next.TiandituIndex = tianditu;
+                next.BigFontMode = bigFont;
+            });
         const std::shared_ptr<TaskCounters> counters = counters_;
         // OnDownloadProgress, on the workers' threads.
         auto progress = [this, counters](bool succeed, std::int32_t size, std::int32_t code) {
@@ -228,18 +237,6 @@ void DownloadController::Start() {
     else
         DownloadFinished(false);
     emit statusBarLayoutRequested();
-}
-
-void DownloadController::UrlSettingsChanged() {
-    if (!urls_)
-        return;
-    engine::UrlSettings next = engine::UrlSettingsFrom(settings_);
-    // The task's tile rectangles and names were made on the grid and tile form these two
-    // chose at its start; a tile of the other grid or form would land in the wrong place.
-    const engine::UrlSettings started = urls_->Get();
-    next.TiandituIndex = started.TiandituIndex;
-    next.BigFontMode = started.BigFontMode;
-    urls_->Set(std::move(next));
 }
 
 void DownloadController::StartTimerFor(const std::shared_ptr<TaskCounters>& counters) {

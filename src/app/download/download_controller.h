@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/core_types.h"
+#include "engine/settings/setting_changes.h"
 
 namespace engine {
 class TSettings;
@@ -67,11 +68,6 @@ class DownloadController : public QObject {
     // as no worker holds a tile any more, so that the summary and a stitch read whole tiles,
     // labels included; until then the task goes on downloading.
     void Tick();
-    // The settings the tile URLs are built from may have changed (the settings dialog, a
-    // tile-version update): the workers of the running or paused task take the stored values
-    // from their next tile on, but for the TianDiTu grid and the big-font form, which the
-    // task's rectangles depend on. The other download settings stay as the task started.
-    void UrlSettingsChanged();
 
     // Action states.
     bool CanStart() const;          // actDownLoadStartUpdate
@@ -167,8 +163,12 @@ class DownloadController : public QObject {
     // Counters of the running task; a new task gets new ones, so reports of an older task
     // can never reach it.
     std::shared_ptr<TaskCounters> counters_;
-    // The URL settings the workers of the current (or last) task read.
+    // The URL settings the workers of the current (or last) task read. Whoever writes one of
+    // them, the workers take the stored values from their next tile on, but for the TianDiTu
+    // grid and the big-font form, which the task's rectangles depend on. The other download
+    // settings stay as the task started.
     std::shared_ptr<engine::UrlSettingsFeed> urls_;
+    engine::SettingChanges::Subscription urlsFollow_;
     // FDownloadInfo: the task's total, the figures of the previous tick, the running time
     // and the speeds (the tile and byte counts live in `counters_`).
     engine::TDownloadInfo info_;
