@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -284,14 +285,44 @@ testsupport::TileServer::Rule SlowTiles(std::chrono::milliseconds delay) {
     return [delay](const testsupport::TileRequest&) { return ta::Slow(ta::Png(), delay); };
 }
 
+// Answers wait on whichever hold the test sets; none: they come at once.
+class SwitchedHold {
+  public:
+    explicit SwitchedHold(testsupport::TileServer& server) : server_(server) {
+        server.SetRule([this](const testsupport::TileRequest&) {
+            if (auto hold = Current())
+                hold->Hold();
+            return ta::Png();
+        });
+    }
+    // Answers from now on wait until the returned hold lets them go.
+    std::shared_ptr<testsupport::AnswerHold> HoldFromNow() {
+        auto hold = std::make_shared<testsupport::AnswerHold>(server_.Server());
+        std::lock_guard lock(mutex_);
+        current_ = hold;
+        return hold;
+    }
+
+  private:
+    std::shared_ptr<testsupport::AnswerHold> Current() {
+        std::lock_guard lock(mutex_);
+        return current_;
+    }
+    testsupport::TileServer& server_;
+    std::mutex mutex_;
+    std::shared_ptr<testsupport::AnswerHold> current_;
+};
+
 TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
-    Harness h(SlowTiles(120ms));
+    Harness h;
+    SwitchedHold answers(h.server);
     h.settings.SetIntSetting(engine::IntSetting::MaxThread, 2);
     h.SetBox(kLat1, kLng1, kLat2, kLng2);
     h.SetLevels({10, 11, 12, 13, 14});
     QSignalSpy finished(h.controller.get(), &app::DownloadController::finished);
+    auto inHand = answers.HoldFromNow();
     h.controller->Start();
-    ASSERT_TRUE(WaitUntil([&] { return h.controller->Counters().Succeed >= 2; }));
+    ASSERT_TRUE(inHand->WaitUntilHeld(2));
 
     h.fakes.messages.answers = {false};
     h.controller->PauseOrResume();
@@ -305,23 +336,24 @@ TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
     EXPECT_FALSE(h.controller->TimerActive());
     EXPECT_EQ(h.taskbar.ProgressState(), app::TfspTaskProgressState::fstpsNoProgress);
     EXPECT_EQ(h.controller->StatusText(), QStringLiteral("暂停"));
-    // The requests in hand run to their end and their tiles are counted (each tile is asked
-    // for once here); then nothing more is asked for or written.
-    ASSERT_TRUE(WaitUntil([&] { return h.controller->Counters().Succeed == h.server.Total(); }));
-    const int requestsWhilePaused = h.server.Total();
-    const std::size_t filesWhilePaused = CountFiles(h.tiles());
+    // The two requests in hand run to their end and their tiles are counted; then nothing
+    // more is asked for or written.
+    inHand->Release();
+    ASSERT_TRUE(WaitUntil([&] { return h.controller->Counters().Succeed == 2; }));
     Spin(800ms);
-    EXPECT_EQ(h.server.Total(), requestsWhilePaused);
-    EXPECT_EQ(CountFiles(h.tiles()), filesWhilePaused);
+    EXPECT_EQ(h.server.Total(), 2);
+    EXPECT_EQ(CountFiles(h.tiles()), 2u);
+    EXPECT_EQ(h.controller->Counters().Succeed, 2);
 
     // Resuming does not ask.
+    inHand = answers.HoldFromNow();
     h.controller->PauseOrResume();
     EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsDownloading);
     EXPECT_EQ(h.controller->PauseCaption(), QStringLiteral("暂停"));
     EXPECT_TRUE(h.controller->TimerActive());
     EXPECT_EQ(h.taskbar.ProgressState(), app::TfspTaskProgressState::fstpsNormal);
     EXPECT_EQ(h.Questions().size(), 2);
-    ASSERT_TRUE(WaitUntil([&] { return h.server.Total() > requestsWhilePaused; }));
+    ASSERT_TRUE(inHand->WaitUntilHeld(2));
 
     h.fakes.messages.answers = {false};
     h.controller->Stop();
@@ -335,11 +367,11 @@ TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished[0][0].toBool());
     // The tiles in hand still land, uncounted after the stop; nothing more is asked for.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return CountFiles(h.tiles()) == static_cast<std::size_t>(h.server.Total()); }));
-    const int requestsAfterStop = h.server.Total();
+    inHand->Release();
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(h.tiles()) == 4; }));
     Spin(800ms);
-    EXPECT_EQ(h.server.Total(), requestsAfterStop);
+    EXPECT_EQ(h.server.Total(), 4);
+    EXPECT_EQ(h.controller->Counters().Succeed, 2);
     // A stopped task shows neither the power-off question nor the summary.
     EXPECT_EQ(h.Questions().size(), 4);
     EXPECT_TRUE(h.fakes.powerOff.captions.isEmpty());
