@@ -92,9 +92,6 @@ void MenuController::Settings() {
         return;
     }
     const bool reload = hooks_.showSettings();
-    if (hooks_.settingsClosed) {
-        hooks_.settingsClosed();
-    }
     if (reload) {
         services_.page.LoadMaps();
     }
