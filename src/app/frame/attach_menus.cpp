@@ -37,6 +37,7 @@ MenuController::Hooks ControllerHooks(const FrameContext& frame) {
     hooks.trySetStyle = [](const QString& name) {
         return SkinManager::Instance().TrySetStyle(name);
     };
+    hooks.activeStyle = [] { return SkinManager::Instance().ActiveStyleName(); };
     TChromium* crm = &frame.crm;
     hooks.deleteCaches = [crm, settings] {
         QWebEnginePage* page = crm->Page();
@@ -53,7 +54,7 @@ MenuController::Hooks ControllerHooks(const FrameContext& frame) {
     return hooks;
 }
 
-// BuildStyleMenu: one radio item per registered style, the stored one checked.
+// BuildStyleMenu: one radio item per registered style, the one in force checked.
 void BuildStyleMenu(QMenu* menu, MenuController& menus) {
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);

@@ -117,9 +117,7 @@ TEST_F(MainFormMenus, StyleChangeReloadsThePageAndKeepsTheCheckMark) {
     Window();
     QMenu* styles = Find<QMenu>("mniStyle");
     QAction* checked = nullptr;
-    // The stored default names no registered style: nothing is checked.
     for (QAction* item : styles->actions()) {
-        EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
         if (item->text() == "墨夜") {
             checked = item;
         }
@@ -136,16 +134,33 @@ TEST_F(MainFormMenus, StyleChangeReloadsThePageAndKeepsTheCheckMark) {
     }
 }
 
-TEST_F(MainFormMenus, StoredStyleIsCheckedAtStart) {
-    Settings().SetStrSetting(engine::StrSetting::StyleName, "琥珀");
-    Window();
-    QStringList checked;
-    for (QAction* item : Find<QMenu>("mniStyle")->actions()) {
-        if (item->isChecked()) {
-            checked << item->text();
+// The menu marks the style the program starts in: a shipped skin the settings name, else the
+// plain style, which a fresh start runs (its stored default names no shipped skin).
+TEST_F(MainFormMenus, TheStyleInForceIsCheckedAtStart) {
+    struct Case {
+        const char* stored;  // nullptr: a fresh settings file
+        QString shown;
+    };
+    for (const Case& c : {Case{nullptr, "Windows"}, Case{"琥珀", "琥珀"}, Case{"青瓷", "青瓷"},
+                          Case{"NoSuchSkin", "Windows"}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh start");
+        window_.reset();
+        settings_.reset();
+        std::filesystem::remove(Paths().configFile);
+        app::SkinManager::Instance().TrySetStyle("Windows");  // a new process starts plain
+        if (c.stored) {
+            Settings().SetStrSetting(engine::StrSetting::StyleName, c.stored);
         }
+        app::ApplyStartupSkin(Settings());  // as start-up does before the window is made
+        QStringList checked;
+        for (QAction* item : Find<QMenu>("mniStyle")->actions()) {
+            if (item->isChecked()) {
+                checked << item->text();
+            }
+        }
+        EXPECT_EQ(checked, QStringList{c.shown});
+        EXPECT_EQ(app::SkinManager::Instance().ActiveStyleName(), c.shown);
     }
-    EXPECT_EQ(checked, QStringList{"琥珀"});
 }
 
 TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
