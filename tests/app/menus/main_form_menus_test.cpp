@@ -175,7 +175,7 @@ TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
     EXPECT_EQ(Window().findChildren<styledmap::TfrmStyledMapWizard*>().size(), 1);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentIndex(), 2);
-    // Its text is stored and restyles the page shown, without a reload.
+    // Its text restyles the page shown, without a reload, and is stored nowhere.
     const int loads = fakes_.page.loads;
     fakes_.page.scripts.clear();
     emit wizard->reloadGoogleMap("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
@@ -183,18 +183,23 @@ TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
     EXPECT_EQ(
         fakes_.page.scripts,
         QStringList{R"(setStyleParams("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");)"});
-    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL),
-              "&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
+    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL), "");
 }
 
-// A window made after a restart opens its wizard on the style the map shows.
-TEST_F(MainFormMenus, TheWizardShowsTheStoredStyle) {
+// The wizard of a new window opens on the default style whatever the settings file holds (an
+// older run may have left a text there, which the file keeps).
+TEST_F(MainFormMenus, TheWizardStartsOnTheDefaultStyle) {
     Settings().SetStrSetting(engine::StrSetting::StyleParamsURL,
                              "&apistyle=s.t:2|p.v:off&style=47,37|smartmaps");
     Action("actStyledMapWizard")->trigger();
     auto* wizard = Window().findChild<styledmap::TfrmStyledMapWizard*>();
     ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentText(), "无信息点");
+    EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentText(), "缺省样式");
+    for (const styledmap::PropertyRow& row : wizard->Rows()) {
+        EXPECT_TRUE(row.data.Value.isEmpty()) << row.caption.toStdString();
+    }
+    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL),
+              "&apistyle=s.t:2|p.v:off&style=47,37|smartmaps");
 }
 
 TEST_F(MainFormMenus, GridAndOfflineItemsOffOnABaiduLayer) {
