@@ -372,7 +372,8 @@ void TfrmMain::AttachFeatures() {
     connect(d.tasks.get(), &TaskController::coordinatesTextShown, places.coordinatesBox,
             &QPlainTextEdit::setPlainText);
     AttachPoi({ui.pnlPOI, ui.actPOISearch, ui.actclearShapeAndAreaMarker,
-               [&d] { return d.download->Coordinates(); }, places.searchBox, places.locationBar},
+               [&d] { return d.download->Coordinates(); }, places.searchBox, places.locationBar,
+               places.queryDistrict},
               frame);
     AttachMarkers({ui.mniBookmarks, ui.actAddMarker, ui.actBookMarksManager, ui.pnlPOI}, frame);
     AttachTools({ui.actTransformCoord, ui.actIPLocation}, frame);

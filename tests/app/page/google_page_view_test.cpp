@@ -469,6 +469,53 @@ TEST_F(GooglePageShapesTest, ARightClickClearsShapesAndPlacesButKeepsCustomMarke
         << "the custom marker went with the others";
 }
 
+// The overlays in the order the page stacks them, lowest first, with the order their layers'
+// z-index gives on screen as a check of the list.
+QString OverlayOrder(MapView& view) {
+    return view
+        .Run(
+            "(function () {"
+            " var names = zeb.overlayMapTypes.items.map(function (l) {"
+            "  return l.options.className; });"
+            " var shown = zeb.overlayMapTypes.items.slice().sort(function (a, b) {"
+            "  return Number(a.getContainer().style.zIndex) -"
+            "   Number(b.getContainer().style.zIndex); })"
+            "  .map(function (l) { return l.options.className; });"
+            " return names.join(',') + (names.join(',') === shown.join(',') ? '' : ' shown as ' +"
+            "  shown.join(',')); })()")
+        .toString();
+}
+
+// Labels added while the grid is on go under the traffic overlay; when the grid goes, the
+// labels come back above the traffic.
+TEST(GooglePageLayers, LabelsStayAboveTrafficWhenTheGridGoes) {
+    testsupport::TileServer server;
+    MapView view;
+    view.Router().RouteTo(QString::fromStdString(server.BaseUrl()));
+    app::PageSettings settings;
+    settings.Latitude = 33;
+    settings.Longitude = 108;
+    settings.ZoomLevel = 8;
+    ASSERT_TRUE(view.Load(TMapType::mtMapAbcRoadMap, settings));
+    AnswerOf(view.Host(), app::pagescript::TrafficLayer(true));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(true));
+    EXPECT_EQ(OverlayOrder(view), "coord-grid,traffic-overlay");
+    AnswerOf(view.Host(), app::pagescript::ChangeMapType(TMapType::mtGoogleHybrid, false));
+    EXPECT_EQ(OverlayOrder(view), "coord-grid,label-overlay,traffic-overlay");
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(false));
+    EXPECT_EQ(OverlayOrder(view), "traffic-overlay,label-overlay");
+    EXPECT_FALSE(view.Run("zeb.coordGridExists").toBool());
+    EXPECT_TRUE(view.Run("zeb.overlayExists").toBool());
+
+    // Without labels the grid simply goes.
+    AnswerOf(view.Host(), app::pagescript::ChangeMapType(TMapType::mtMapAbcRoadMap, false));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(true));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(false));
+    EXPECT_EQ(OverlayOrder(view), "traffic-overlay");
+    EXPECT_FALSE(view.Run("zeb.overlayExists").toBool());
+    EXPECT_EQ(view.Page().errors, QStringList());
+}
+
 // Every layer of the page, switched to one after the other with its tiles asked for online;
 // the tile requests go to a loopback server instead of the web.
 TEST(GooglePageLayers, EveryLayerCanBeSelectedWithoutAScriptError) {
