@@ -196,6 +196,8 @@ TEST(Settings, HandWrittenValuesParseAsProfileFilesDo) {
         return FormatFloat(s.GetFloatSetting(FloatSetting::Latitude));
     };
     auto style = [](const TSettings& s) { return s.GetStrSetting(StrSetting::StyleName); };
+    auto output = [](const TSettings& s) { return s.GetStrSetting(StrSetting::OutPutDirectory); };
+    auto proxy = [](const TSettings& s) { return s.GetStrSetting(StrSetting::ProxyHost); };
     const std::vector<Case> cases = {
         {"MaxThread=0x1E", "Integer", maxThread, "30"},
         {"MaxThread=0X1e", "Integer", maxThread, "30"},
@@ -217,6 +219,21 @@ TEST(Settings, HandWrittenValuesParseAsProfileFilesDo) {
         {"Latitude=north", "Float", latitude, "32.694866", true},
         {"StyleName=Carbon", "String", style, "Carbon"},
         {"StyleName=", "String", style, ""},  // an empty value is a value
+        // Blanks around a value go, and one pair of enclosing quotes.
+        {"OutPutDirectory= /tmp/spaced ", "String", output, "/tmp/spaced"},
+        {"StyleName=\tCarbon\t", "String", style, "Carbon"},
+        {"ProxyHost=\"quoted\"", "String", proxy, "quoted"},
+        {"ProxyHost= 'single' ", "String", proxy, "single"},
+        {"ProxyHost=\" kept blanks \"", "String", proxy, " kept blanks "},
+        {"ProxyHost=\"\"twice\"\"", "String", proxy, "\"twice\""},
+        {"ProxyHost=\"\"", "String", proxy, ""},
+        {"ProxyHost=\"", "String", proxy, "\""},
+        {"ProxyHost=\"open", "String", proxy, "\"open"},
+        {"ProxyHost=\"mixed'", "String", proxy, "\"mixed'"},
+        {"ProxyHost=a \"b\"", "String", proxy, "a \"b\""},
+        {"MaxThread= \"12\" ", "Integer", maxThread, "12"},
+        {"Latitude=\t39.5 ", "Float", latitude, "39.5"},
+        {"WriteLog= 0", "Boolean", writeLog, "false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
