@@ -1,5 +1,7 @@
 #include "engine/settings/settings.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -316,6 +318,35 @@ TEST(Settings, ASecondObjectOnTheFileSeesEveryChangeAtOnce) {
     testsupport::WriteFileBytes(dir / "config/Vantorel/settings.ini", "[Integer]\nMaxThread=5\n");
     EXPECT_EQ(first.GetIntSetting(IntSetting::MaxThread), 5);
     EXPECT_EQ(first.GetStrSetting(StrSetting::SatMapTileVer), "152");
+}
+
+// A settings file kept elsewhere (a dotfiles folder) and linked into place stays linked: every
+// write lands in the linked file, which keeps its mode.
+TEST(Settings, ALinkedSettingsFileStaysALink) {
+    testsupport::TempDir dir;
+    const auto linked = dir / "dotfiles/vantorel.ini";
+    testsupport::WriteFileBytes(linked, "[Integer]\r\nMaxThread=40\r\n");
+    ASSERT_EQ(::chmod(linked.c_str(), 0640), 0);
+    const auto file = dir / "config/Vantorel/settings.ini";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink("../../dotfiles/vantorel.ini", file);
+
+    TSettings settings(PathsIn(dir));
+    EXPECT_EQ(settings.GetIntSetting(IntSetting::MaxThread), 40);
+    settings.SetIntSetting(IntSetting::MaxThread, 8);
+    settings.SetStrSetting(StrSetting::ProxyHost, "proxy.lan");
+    settings.SetIntSetting(IntSetting::MaxThread, 20);  // the default: the key goes
+
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(testsupport::ReadFileBytes(linked),
+              "[Integer]\r\n[String]\r\nProxyHost=proxy.lan\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(linked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(TSettings(PathsIn(dir)).GetStrSetting(StrSetting::ProxyHost), "proxy.lan");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // While one object rewrites the file, readers on other objects always see a whole file: the
