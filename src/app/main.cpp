@@ -7,6 +7,7 @@
 #include "app/frame/qt_translations.h"
 #include "app/frame/webengine_setup.h"
 #include "app/settings/skin_manager.h"
+#include "app/widgets/application_title.h"
 #include "engine/settings/app_settings.h"
 #include "engine/settings/settings.h"
 
@@ -15,8 +16,8 @@ int main(int argc, char** argv) {
     app::LoggingApplication app(argc, argv);
     app::InstallQtMessageLog();
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
-    // No display name: the X11 platform would append it to every window title ("... — Vantorel");
-    // applicationDisplayName() then gives the application name where a caption needs it.
+    // The main window adds the version to the title once it is built.
+    app::SetApplicationTitle(QStringLiteral("Vantorel "));
     QApplication::setDesktopFileName(QStringLiteral("vantorel"));
     app::InstallQtTranslations(app);
 

@@ -11,6 +11,7 @@
 #include "app/frame/webengine_setup.h"
 #include "app/support/user_folders.h"
 #include "app/taskbar/launcher_entry_child.h"
+#include "app/widgets/application_title.h"
 #include "support/temp_dir.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     app::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    app::SetApplicationTitle(QStringLiteral("Vantorel "));
     // Number formatting must not follow the process locale; the suite also runs under a
     // decimal-comma one.
     std::setlocale(LC_ALL, "");

@@ -1,5 +1,9 @@
 #include "engine/core/atomic_file.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -129,6 +133,115 @@ TEST(AtomicFile, LeftoverTemporariesOfTheTargetAreRemovedAndNothingElse) {
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "elsewhere"), "kept");
     EXPECT_TRUE(std::filesystem::is_regular_file(live.path())) << "a live writer's file stays";
     EXPECT_EQ(RemoveLeftoverTemporaries(dir / "missing" / "Task.mbtiles"), 0);
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file reached through a symbolic link is replaced where the link leads, by every kind of
+// writer: the link stays, and no temporary is left in either folder.
+TEST(AtomicFile, ALinkStaysALinkAndItsFileIsReplacedInItsOwnFolder) {
+    struct Case {
+        const char* name;
+        const char* link;         // what the link "config/settings.ini" holds
+        const char* file;         // below the test folder, where the bytes land
+        const char* chained;      // a second link in between, or nullptr
+        const char* chainedLink;  // what that second link holds
+        bool fileExists = true;   // false: a dangling link, its file is created
+    };
+    const std::vector<Case> cases = {
+        {"absolute link", "", "dotfiles/settings.ini", nullptr, nullptr},
+        {"relative link", "../dotfiles/settings.ini", "dotfiles/settings.ini", nullptr, nullptr},
+        {"link to a link", "../chain/settings.ini", "dotfiles/settings.ini", "chain/settings.ini",
+         "../dotfiles/settings.ini"},
+        {"dangling link", "../dotfiles/settings.ini", "dotfiles/settings.ini", nullptr, nullptr,
+         false},
+        {"dangling link into a missing folder", "../new/settings.ini", "new/settings.ini", nullptr,
+         nullptr, false},
+    };
+    enum class Writer { kAtomic, kDurable, kPending, kTempAndCommit };
+    for (const Case& c : cases) {
+        for (const Writer writer :
+             {Writer::kAtomic, Writer::kDurable, Writer::kPending, Writer::kTempAndCommit}) {
+            SCOPED_TRACE(std::string(c.name) + " / writer " +
+                         std::to_string(static_cast<int>(writer)));
+            testsupport::TempDir dir;
+            const auto link = dir / "config/settings.ini";
+            const auto file = dir / c.file;
+            std::filesystem::create_directories(link.parent_path());
+            std::filesystem::create_directories(dir / "dotfiles");
+            if (c.fileExists) {
+                testsupport::WriteFileBytes(file, "old");
+            }
+            if (c.chained != nullptr) {
+                std::filesystem::create_directories((dir / c.chained).parent_path());
+                std::filesystem::create_symlink(c.chainedLink, dir / c.chained);
+            }
+            std::filesystem::create_symlink(*c.link != 0 ? std::filesystem::path(c.link) : file,
+                                            link);
+            ASSERT_EQ(ResolveFileLink(link).value_or("").lexically_normal(), file);
+
+            std::string error;
+            bool written = false;
+            switch (writer) {
+                case Writer::kAtomic:
+                    written = WriteFileAtomic(link, "new", &error);
+                    break;
+                case Writer::kDurable:
+                    written = WriteFileAtomic(link, "new", &error, {.mode = 0600, .durable = true});
+                    break;
+                case Writer::kPending: {
+                    std::filesystem::create_directories(file.parent_path());
+                    PendingFile pending(link);
+                    ASSERT_FALSE(pending.path().empty()) << pending.error();
+                    EXPECT_EQ(pending.path().parent_path().lexically_normal(), file.parent_path());
+                    testsupport::WriteFileBytes(pending.path(), "new");
+                    written = pending.Commit(&error);
+                    break;
+                }
+                case Writer::kTempAndCommit: {
+                    std::filesystem::create_directories(file.parent_path());
+                    const auto temp = TempPathBeside(link);
+                    EXPECT_EQ(temp.parent_path().lexically_normal(), file.parent_path());
+                    testsupport::WriteFileBytes(temp, "new");
+                    written = CommitTempFile(temp, link, &error);
+                    break;
+                }
+            }
+            ASSERT_TRUE(written) << error;
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(testsupport::ReadFileBytes(link), "new");
+            EXPECT_EQ(testsupport::ReadFileBytes(file), "new");
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+            EXPECT_EQ(Entries(link.parent_path()), std::vector<std::string>{"settings.ini"});
+            EXPECT_EQ(Entries(file.parent_path()), std::vector<std::string>{"settings.ini"});
+        }
+    }
+}
+
+// A loop of links leads to no file: the write fails and both links stay as they were.
+TEST(AtomicFile, ALoopOfLinksIsRefusedAndLeftAlone) {
+    testsupport::TempDir dir;
+    std::filesystem::create_symlink("b.ini", dir / "a.ini");
+    std::filesystem::create_symlink("a.ini", dir / "b.ini");
+    std::string error;
+    EXPECT_FALSE(ResolveFileLink(dir / "a.ini", &error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic(dir / "a.ini", "new", &error));
+    EXPECT_FALSE(error.empty());
+    const PendingFile pending(dir / "a.ini");
+    EXPECT_TRUE(pending.path().empty());
+    EXPECT_FALSE(pending.error().empty());
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "a.ini"), "b.ini");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "b.ini"), "a.ini");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
 }
 
 }  // namespace

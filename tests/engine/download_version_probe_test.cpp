@@ -126,3 +126,26 @@ TEST(TileVersionProbe, UpdateFetchesBothPagesAndAFailedOneStoresNothing) {
         EXPECT_EQ(request.version, "HTTP/1.0") << "lookups use the lookup client";
     }
 }
+
+TEST(TileVersionProbe, TheMarkersDecideWhateverTheStatusOfThePage) {
+    const std::string baiduPage =
+        "window.TVC={\"ditu\":{\"normal\":{\"version\":\"088\",\"updateDate\":\"20231201\"}}};";
+    for (const int status : {203, 404, 500}) {
+        SCOPED_TRACE(status);
+        testsupport::TileServer server([&](const testsupport::TileRequest& request) {
+            testsupport::CannedAnswer answer;
+            answer.status = status;
+            answer.body = request.host == "maps.google.cn" ? kLoader : baiduPage;
+            answer.contentType = "text/html";
+            return answer;
+        });
+        testsupport::ScopedRoute route(server);
+        RecordingStore store;
+        UpdateTileVersions(store);
+        EXPECT_EQ(store.values, (std::map<std::string, std::string>{{"RoadMapTileVer", "333333333"},
+                                                                    {"SatMapTileVer", "145"},
+                                                                    {"SatMapTileVerNew", "145"},
+                                                                    {"BNormalUDT", "20231201"},
+                                                                    {"BNormalVer", "088"}}));
+    }
+}

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseAndKeepsValuesAsStored) {
+TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseAndTrimsValues) {
     const auto doc = IniDocument::Parse(
         "; comment=ignored\n"
         "[Integer]\n"
@@ -24,7 +24,7 @@ TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseAndKeepsValuesAsStored)
         "[String]\n"
         "Url=http://a/?x=1&y=2\n");
     EXPECT_EQ(doc.Get("integer", "maxthread"), "40");  // the first line of a key wins
-    EXPECT_EQ(doc.Get("INTEGER", "spaced key"), " padded value ");
+    EXPECT_EQ(doc.Get("INTEGER", "spaced key"), "padded value");
     EXPECT_EQ(doc.Get("Integer", "Empty"), "");
     EXPECT_EQ(doc.Get("String", "Url"), "http://a/?x=1&y=2");  // only the first "=" splits
     EXPECT_FALSE(doc.Get("String", "MaxThread"));
@@ -66,6 +66,36 @@ TEST(IniDocument, DeleteRemovesEveryCopyOfTheKey) {
     EXPECT_FALSE(doc.Get("A", "k"));
     EXPECT_FALSE(doc.Delete("A", "k"));
     EXPECT_EQ(doc.Serialize(), "[A]\nother=3\n[B]\nk=4\n[a]\n");
+}
+
+// Values that a read would trim or unquote are stored so that they read back as written;
+// every other value is stored as it is.
+TEST(IniDocument, EveryValueReadsBackAsWritten) {
+    struct Case {
+        std::string value;
+        std::string line;
+        std::string read;  // line breaks become blanks; everything else reads back as written
+    };
+    const std::vector<Case> cases = {
+        {"plain", "K=plain", "plain"},
+        {"a \"b\" c", "K=a \"b\" c", "a \"b\" c"},
+        {"\"open", "K=\"open", "\"open"},
+        {"'mixed\"", "K='mixed\"", "'mixed\""},
+        {"", "K=", ""},
+        {" lead", "K=\" lead\"", " lead"},
+        {"trail\t", "K=\"trail\t\"", "trail\t"},
+        {"\"quoted\"", "K=\"\"quoted\"\"", "\"quoted\""},
+        {"'single'", "K=\"'single'\"", "'single'"},
+        {"\"\"", "K=\"\"\"\"", "\"\""},
+        {"line\r\n", "K=\"line  \"", "line  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto doc = IniDocument::Parse("[S]\n");
+        doc.Set("S", "K", c.value);
+        EXPECT_EQ(doc.Serialize(), "[S]\n" + c.line + "\n");
+        EXPECT_EQ(IniDocument::Parse(doc.Serialize()).Get("S", "K"), c.read);
+    }
 }
 
 TEST(IniDocument, ValueWithLineBreaksCannotAddLines) {

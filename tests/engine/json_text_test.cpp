@@ -24,7 +24,10 @@ TEST(ExtractJsonObjectText, CutsTheObjectOutOfItsWrapping) {
         {"{\"a\":1} trailing", "{\"a\":1}"},  // a text starting with "{" keeps its start
         {"{\"a\":1", "{"},                    // no "}" after the first character
         {"abc", "a"},                         // neither brace
-        {"}abc", "}"},                        // a "}" only at the first character is not met
+        {"服务不可用", "服"},                 // the first character is a whole character
+        {"\xF0\x9F\x98\x80 down", "\xF0\x9F\x98\x80"},
+        {"\xE6\x9C", "\xE6"},  // a cut-off character: its first byte, as any byte not UTF-8
+        {"}abc", "}"},         // a "}" only at the first character is not met
         {"x}", "x}"},
         {"", ""},
     };

@@ -1,5 +1,7 @@
 #include "engine/settings/settings.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -196,6 +198,8 @@ TEST(Settings, HandWrittenValuesParseAsProfileFilesDo) {
         return FormatFloat(s.GetFloatSetting(FloatSetting::Latitude));
     };
     auto style = [](const TSettings& s) { return s.GetStrSetting(StrSetting::StyleName); };
+    auto output = [](const TSettings& s) { return s.GetStrSetting(StrSetting::OutPutDirectory); };
+    auto proxy = [](const TSettings& s) { return s.GetStrSetting(StrSetting::ProxyHost); };
     const std::vector<Case> cases = {
         {"MaxThread=0x1E", "Integer", maxThread, "30"},
         {"MaxThread=0X1e", "Integer", maxThread, "30"},
@@ -217,6 +221,21 @@ TEST(Settings, HandWrittenValuesParseAsProfileFilesDo) {
         {"Latitude=north", "Float", latitude, "32.694866", true},
         {"StyleName=Carbon", "String", style, "Carbon"},
         {"StyleName=", "String", style, ""},  // an empty value is a value
+        // Blanks around a value go, and one pair of enclosing quotes.
+        {"OutPutDirectory= /tmp/spaced ", "String", output, "/tmp/spaced"},
+        {"StyleName=\tCarbon\t", "String", style, "Carbon"},
+        {"ProxyHost=\"quoted\"", "String", proxy, "quoted"},
+        {"ProxyHost= 'single' ", "String", proxy, "single"},
+        {"ProxyHost=\" kept blanks \"", "String", proxy, " kept blanks "},
+        {"ProxyHost=\"\"twice\"\"", "String", proxy, "\"twice\""},
+        {"ProxyHost=\"\"", "String", proxy, ""},
+        {"ProxyHost=\"", "String", proxy, "\""},
+        {"ProxyHost=\"open", "String", proxy, "\"open"},
+        {"ProxyHost=\"mixed'", "String", proxy, "\"mixed'"},
+        {"ProxyHost=a \"b\"", "String", proxy, "a \"b\""},
+        {"MaxThread= \"12\" ", "Integer", maxThread, "12"},
+        {"Latitude=\t39.5 ", "Float", latitude, "39.5"},
+        {"WriteLog= 0", "Boolean", writeLog, "false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -299,6 +318,35 @@ TEST(Settings, ASecondObjectOnTheFileSeesEveryChangeAtOnce) {
     testsupport::WriteFileBytes(dir / "config/Vantorel/settings.ini", "[Integer]\nMaxThread=5\n");
     EXPECT_EQ(first.GetIntSetting(IntSetting::MaxThread), 5);
     EXPECT_EQ(first.GetStrSetting(StrSetting::SatMapTileVer), "152");
+}
+
+// A settings file kept elsewhere (a dotfiles folder) and linked into place stays linked: every
+// write lands in the linked file, which keeps its mode.
+TEST(Settings, ALinkedSettingsFileStaysALink) {
+    testsupport::TempDir dir;
+    const auto linked = dir / "dotfiles/vantorel.ini";
+    testsupport::WriteFileBytes(linked, "[Integer]\r\nMaxThread=40\r\n");
+    ASSERT_EQ(::chmod(linked.c_str(), 0640), 0);
+    const auto file = dir / "config/Vantorel/settings.ini";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink("../../dotfiles/vantorel.ini", file);
+
+    TSettings settings(PathsIn(dir));
+    EXPECT_EQ(settings.GetIntSetting(IntSetting::MaxThread), 40);
+    settings.SetIntSetting(IntSetting::MaxThread, 8);
+    settings.SetStrSetting(StrSetting::ProxyHost, "proxy.lan");
+    settings.SetIntSetting(IntSetting::MaxThread, 20);  // the default: the key goes
+
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(testsupport::ReadFileBytes(linked),
+              "[Integer]\r\n[String]\r\nProxyHost=proxy.lan\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(linked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(TSettings(PathsIn(dir)).GetStrSetting(StrSetting::ProxyHost), "proxy.lan");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // While one object rewrites the file, readers on other objects always see a whole file: the

@@ -34,6 +34,7 @@
 #include "app/taskbar/launcher_entry.h"
 #include "app/taskbar/taskbar_progress.h"
 #include "app/tasks/task_controller.h"
+#include "app/widgets/application_title.h"
 #include "app/widgets/progress_bar_ex.h"
 #include "attach_context.h"
 #include "attach_download.h"
@@ -132,7 +133,8 @@ TfrmMain::TfrmMain(engine::TSettings& settings, QWebEngineProfile& profile, Main
         d_->versionUpdate = std::make_unique<TileVersionUpdate>(*this, settings, nullptr);
         d_->versionUpdate->Start();
     }
-    setWindowTitle(AppTitle());
+    SetApplicationTitle(AppTitle());
+    setWindowTitle(ApplicationTitle());
     d_->ui.actBigFontMode->setEnabled(false);
     ApplyStartupSettings();
     CreateControllers();
@@ -311,7 +313,7 @@ void TfrmMain::CreateControllers() {
                                    : geodata::TBoundary::StrToArray(task.Coordinates());
     };
     d.layers = std::make_unique<LayerController>(d.settings, *d.services, std::move(layerHooks));
-    d.layers->SetAppTitle(AppTitle());
+    d.layers->SetAppTitle(ApplicationTitle());
 
     TaskController::Hooks taskHooks;
     taskHooks.taskActive = [&d] { return d.download->TaskActive(); };

@@ -46,8 +46,14 @@ void PageFiles::DeleteMapAPIFile(bool deleteAll) {
         }
     }
     if (deleteAll) {
+        // The private folder goes too, here and not with this object: the process ends
+        // without running destructors. The next unpack makes a new one.
         std::error_code error;
-        std::filesystem::remove_all(MapFilesDir(), error);
+        std::filesystem::remove_all(Folder(), error);
+        if (!error) {
+            folder_->setAutoRemove(false);
+            folder_.reset();
+        }
     }
 }
 

@@ -25,8 +25,8 @@ class PageFiles {
     // at once, and then removes every other file there (what an earlier unpack left). False
     // when the folder cannot be made or a file cannot be copied.
     bool Unpack();
-    // Deletes the two page files where they exist, and with deleteAll the "mapfiles" folder
-    // too. Throws std::runtime_error when a page file cannot be deleted.
+    // Deletes the two page files where they exist, and with deleteAll the private folder with
+    // everything in it. Throws std::runtime_error when a page file cannot be deleted.
     void DeleteMapAPIFile(bool deleteAll);
 
     // Empty until the private folder exists.

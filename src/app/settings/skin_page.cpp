@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/widgets/application_title.h"
 #include "page_helpers.h"
 #include "settings_pages.h"
 #include "skin_manager.h"
@@ -64,7 +65,7 @@ void SkinPage::PreviewStyle(const QString& name) {
                            ? nullptr
                            : skins_.Find(name);
     if (skin != nullptr) {
-        preview_->SetCaption(QApplication::applicationDisplayName());
+        preview_->SetCaption(ApplicationTitle());
         preview_->SetStyle(skin);
         preview_->show();
         caption_->hide();

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "app/widgets/application_title.h"
+
 namespace app {
 namespace {
 
@@ -125,7 +127,7 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const QString& text, TMsgDlgKind kind,
     };
     const MsgLayout layout = ComputeMsgLayout(input, ButtonWidthCache::Process(), measureCaption);
 
-    form->setWindowTitle(KindCaption(kind, QGuiApplication::applicationDisplayName()));
+    form->setWindowTitle(KindCaption(kind, ApplicationTitle()));
     form->setFixedSize(layout.clientWidth, layout.clientHeight);
     form->move(layout.left, layout.top);
 

@@ -65,7 +65,27 @@ bool SameFile(int fd, const std::filesystem::path& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The longest chain of links followed, as the kernel's own limit for a path.
+constexpr int kMaxLinks = 40;
+
 }  // namespace
+
+std::optional<std::filesystem::path> ResolveFileLink(const std::filesystem::path& file,
+                                                     std::string* error) {
+    std::filesystem::path resolved = file;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(resolved, ec);
+        if (ec) {
+            // Not a link (or nothing there): this is the file to write.
+            return resolved;
+        }
+        // A relative link counts from the folder that holds it.
+        resolved = next.is_absolute() ? next : FolderOf(resolved) / next;
+    }
+    SetError(error, "cannot write " + file.string() + ": " + std::strerror(ELOOP));
+    return std::nullopt;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -82,7 +102,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::filesystem::path TempPathBeside(const std::filesystem::path& target) {
-    std::filesystem::path temp = target;
+    std::filesystem::path temp = ResolveFileLink(target).value_or(target);
     temp += std::string(kTempMark) + RandomSuffix();
     return temp;
 }
@@ -90,7 +110,13 @@ std::filesystem::path TempPathBeside(const std::filesystem::path& target) {
 bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,
                     std::string* error) {
     std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
+    // Over a link's file, so that the link stays.
+    const auto resolved = ResolveFileLink(target, error);
+    if (!resolved) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, *resolved, ec);
     if (ec) {
         SetError(error,
                  "cannot rename " + temp.string() + " to " + target.string() + ": " + ec.message());
@@ -139,10 +165,16 @@ bool CommitTempFileDurably(const std::filesystem::path& temp, const std::filesys
         std::filesystem::remove(temp, ec);
         return false;
     }
-    return CommitTempFile(temp, target, error) && SyncFolder(FolderOf(target), error);
+    return CommitTempFile(temp, target, error) &&
+           SyncFolder(FolderOf(ResolveFileLink(target).value_or(target)), error);
 }
 
 PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+    if (auto resolved = ResolveFileLink(target_, &error_)) {
+        target_ = std::move(*resolved);
+    } else {
+        return;
+    }
     // A cleaner may take a new file for a leftover between its creation and the lock: then
     // the name no longer leads to the locked file, and another name is tried.
     for (int attempt = 0; attempt < 3 && lock_ < 0; ++attempt) {
@@ -190,7 +222,8 @@ void PendingFile::Discard() {
     }
 }
 
-int RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+int RemoveLeftoverTemporaries(const std::filesystem::path& linkOrTarget) {
+    const std::filesystem::path target = ResolveFileLink(linkOrTarget).value_or(linkOrTarget);
     const std::string final = target.filename().string();
     int removed = 0;
     std::error_code ec;
@@ -215,8 +248,15 @@ int RemoveLeftoverTemporaries(const std::filesystem::path& target) {
     return removed;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+bool WriteFileAtomic(const std::filesystem::path& linkOrTarget, std::string_view bytes,
                      std::string* error, const AtomicWriteOptions& options) {
+    // A file reached through a symbolic link is replaced where the link leads, in that folder,
+    // so that the link stays a link (a settings file kept in a dotfiles folder, say).
+    const auto resolved = ResolveFileLink(linkOrTarget, error);
+    if (!resolved) {
+        return false;
+    }
+    const std::filesystem::path& target = *resolved;
     std::error_code ec;
     if (options.createFolders && target.has_parent_path()) {
         std::filesystem::create_directories(target.parent_path(), ec);

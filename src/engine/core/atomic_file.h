@@ -21,6 +21,13 @@ struct AtomicWriteOptions {
     bool createFolders = true;
 };
 
+// Where a write of `file` goes: the file itself, or, when it is a symbolic link, the file the
+// link leads to (a relative link counting from its own folder, through a chain of links, to a
+// file that need not exist yet). Nothing, and `error` set, for a loop of links. Every writer
+// below replaces that file, in its folder, so a link stays a link.
+std::optional<std::filesystem::path> ResolveFileLink(const std::filesystem::path& file,
+                                                     std::string* error = nullptr);
+
 // Writes `bytes` to `target` atomically, creating missing parent folders (unless the options
 // say otherwise). Returns false and sets `error` (when given) on failure; the previous file,
 // if any, is then left unchanged, except when only the durable folder flush failed after the

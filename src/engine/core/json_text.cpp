@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/text_helpers.h"
+
 namespace engine {
 namespace {
 
@@ -123,7 +125,7 @@ std::string ExtractJsonObjectText(std::string_view text) {
     }
     const std::size_t close = result.rfind('}');
     if (close == std::string::npos || close == 0) {
-        result.resize(1);
+        result.resize(Utf8CharLength(result, 0));  // the whole first character
     } else {
         result.resize(close + 1);
     }

@@ -11,6 +11,12 @@ namespace engine {
 // The UTF-8 byte-order mark that files written for Windows programs start with.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// Length of the well-formed UTF-8 sequence of 2 to 4 bytes that starts at `at`, with its code
+// point; 0 when the bytes there are not one (ASCII, overlong forms and surrogates included).
+std::size_t Utf8MultiByteLength(std::string_view text, std::size_t at, char32_t& code);
+// Bytes of the character at `at` (at < text.size()): a well-formed sequence whole, else 1.
+std::size_t Utf8CharLength(std::string_view text, std::size_t at);
+
 // `text` without a leading byte-order mark.
 std::string_view WithoutBom(std::string_view text);
 

@@ -37,8 +37,10 @@ void ParseBaiduGroup(const JsonValue& ditu, std::string_view name, std::optional
     }
 }
 
+// The body counts whatever the status: a page that carries the markers holds the versions,
+// and one that does not stores nothing anyway.
 bool Succeeded(const HttpResponse& response) {
-    return response.transferred && response.status == 200 && !response.body.empty();
+    return response.transferred && !response.body.empty();
 }
 
 }  // namespace

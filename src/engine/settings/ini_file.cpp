@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -41,6 +42,30 @@ std::shared_ptr<std::mutex> LockForFile(const std::filesystem::path& file) {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& file) {
     return what + " " + file.string() + ": " + std::strerror(errno);
+}
+
+bool EnclosedInQuotes(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
+// As a profile reader takes a value: without the blanks around it and without one pair of
+// enclosing quotes.
+std::string_view ProfileValue(std::string_view stored) {
+    stored = Trim(stored);
+    if (EnclosedInQuotes(stored)) {
+        stored = stored.substr(1, stored.size() - 2);
+    }
+    return stored;
+}
+
+// A value that reading would change (blanks around it, enclosing quotes of its own) is stored
+// inside one more pair of quotes, so that it reads back as it was written.
+std::string StoredValue(std::string_view value) {
+    if (Trim(value).size() == value.size() && !EnclosedInQuotes(value)) {
+        return std::string(value);
+    }
+    return '"' + std::string(value) + '"';
 }
 
 }  // namespace
@@ -114,16 +139,17 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     if (index == std::string::npos) {
         return std::nullopt;
     }
-    const std::string& text = lines_[index].text;
-    return text.substr(text.find('=') + 1);
+    const std::string_view text = lines_[index].text;
+    return std::string(ProfileValue(text.substr(text.find('=') + 1)));
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    std::string oneLine(value);
+    std::replace_if(
+        oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     std::string newText(key);
     newText += '=';
-    for (const char c : value) {
-        newText += (c == '\r' || c == '\n') ? ' ' : c;
-    }
+    newText += StoredValue(oneLine);
     const auto index = FindKey(section, key);
     if (index != std::string::npos) {
         if (lines_[index].text == newText) {

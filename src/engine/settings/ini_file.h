@@ -1,7 +1,8 @@
 #pragma once
 // The ini files of the system: "[Section]" headers and "Key=Value" lines. Section and key names
-// compare without regard to letter case, as profile files do; values are kept exactly as they
-// stand after the "=". Comments, blank lines and unknown lines survive a rewrite.
+// compare without regard to letter case, as profile files do; a value is read as a profile
+// reader reads it, without the blanks around it and one pair of enclosing quotes. Comments,
+// blank lines and unknown lines survive a rewrite.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,10 +26,12 @@ class IniDocument {
     static IniDocument Parse(std::string_view text);
     std::string Serialize() const;
 
-    // The value of the first line of that key in a section of that name.
+    // The value of the first line of that key in a section of that name, trimmed and without
+    // one pair of enclosing quotes ('"' or '\'').
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
     // Replaces the first line of the key or appends one to the section (appending the section
-    // when missing). Line breaks in the value become blanks so it cannot add lines of its own.
+    // when missing). Line breaks in the value become blanks so it cannot add lines of its own;
+    // a value that reading would trim or unquote is written inside a pair of quotes.
     // Returns whether the text changed.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
     // Removes every line of the key in every section of that name; whether any was removed.

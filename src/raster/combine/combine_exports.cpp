@@ -25,21 +25,21 @@ namespace raster {
 namespace {
 
 // The tile's bytes with the label tile drawn over it when there is one; nothing when the tile
-// does not exist. A base or label tile that is damaged, too large or of another size is named
-// in `note` for the log: the base tile then goes out as it is stored (or scaled, when only its
-// size differs).
-std::optional<std::string> TileBytes(const std::filesystem::path& tile,
-                                     const std::filesystem::path& overlay, int tileSize,
-                                     std::string& note) {
+// does not exist. Both are looked for under either image extension; on return the paths name
+// the files read, and the merged tile keeps the base tile's type. A base or label tile that is
+// damaged, too large or of another size is named in `note` for the log: the base tile then goes out
+// as it is stored (or scaled, when only its size differs).
+std::optional<std::string> TileBytes(std::filesystem::path& tile, std::filesystem::path& overlay,
+                                     int tileSize, std::string& note) {
     thread_local std::string buffer;
     thread_local std::string topBuffer;
     note.clear();
-    const auto bytes = ReadTileFile(tile, buffer);
+    const auto bytes = ReadStoredTile(tile, buffer);
     if (!bytes) {
         return std::nullopt;
     }
     if (!overlay.empty()) {
-        if (const auto top = ReadTileFile(overlay, topBuffer)) {
+        if (const auto top = ReadStoredTile(overlay, topBuffer)) {
             std::string problem;
             auto merged = engine::MergeTileImageBytes(*top, *bytes, engine::MergeOutputFormat(tile),
                                                       tileSize, &problem);
@@ -97,8 +97,9 @@ void TCombineTile::ExportArcGISCache() {
                 const auto xi = static_cast<std::int32_t>(x);
                 const auto yi = static_cast<std::int32_t>(y);
                 std::string note;
-                const auto bytes = TileBytes(task.TileFile(z, xi, yi), task.OverlayFile(z, xi, yi),
-                                             task.tileSize, note);
+                std::filesystem::path tile = task.TileFile(z, xi, yi);
+                std::filesystem::path overlay = task.OverlayFile(z, xi, yi);
+                const auto bytes = TileBytes(tile, overlay, task.tileSize, note);
                 if (!note.empty()) {
                     engine::AppendLog(note);
                 }
@@ -177,19 +178,22 @@ void TCombineTile::ExportKmlOverlay() {
                 const auto xi = static_cast<std::int32_t>(x);
                 const auto yi = static_cast<std::int32_t>(y);
                 thread_local std::string buffer;
-                const auto bytes = ReadTileFile(task.TileFile(z, xi, yi), buffer);
+                std::filesystem::path tile = task.TileFile(z, xi, yi);
+                const auto bytes = ReadStoredTile(tile, buffer);
                 CountTile(bytes.has_value());
                 if (!bytes) {
                     continue;
                 }
+                // The copy keeps the extension of the file found: each overlay names its own.
+                const std::string ext = tile.extension().string();
                 const std::filesystem::path dest = engine::TilePath(
-                    levelDir, "", engine::TTile{xi, yi, static_cast<std::int8_t>(z)}, task.tileExt);
+                    levelDir, "", engine::TTile{xi, yi, static_cast<std::int8_t>(z)}, ext);
                 std::filesystem::create_directories(dest.parent_path());
                 std::string error;
                 if (!engine::WriteFileAtomic(dest, *bytes, &error)) {
                     throw std::runtime_error(error);
                 }
-                AddGroundOverlay(body, "", task.tileExt, xi, yi, z);
+                AddGroundOverlay(body, "", ext, xi, yi, z);
             }
         }
         // A cancelled level still gets the file with the overlays written so far.

@@ -43,7 +43,7 @@ std::string SizeText(const engine::RgbaImage& image) {
 void DecodeTile(TileJob& job, int tileSize, const std::filesystem::path& missingStandIn) {
     thread_local std::string buffer;
     thread_local engine::RgbaImage overlay;
-    auto bytes = ReadTileFile(job.tile, buffer);
+    auto bytes = ReadStoredTile(job.tile, buffer);
     job.used = job.tile;
     if (!bytes && !missingStandIn.empty()) {
         bytes = ReadTileFile(missingStandIn, buffer);
@@ -65,7 +65,7 @@ void DecodeTile(TileJob& job, int tileSize, const std::filesystem::path& missing
         job.image = engine::ScaleBilinear(job.image, tileSize, tileSize);
     }
     if (!job.overlay.empty()) {
-        if (auto top = ReadTileFile(job.overlay, buffer)) {
+        if (auto top = ReadStoredTile(job.overlay, buffer)) {
             if (DecodeTileBody(*top, overlay, &reason) != engine::DecodeStatus::Ok) {
                 job.notes.push_back("图片 " + job.overlay.string() + " 已损坏：" + reason);
             } else {

@@ -7,12 +7,16 @@
 #include <cerrno>
 
 #include "engine/core/body_limits.h"
+#include "engine/core/catalogue.h"
 
 namespace raster {
 
-std::optional<std::string_view> ReadTileFile(const std::filesystem::path& file,
-                                             std::string& bytes) {
+std::optional<std::string_view> ReadTileFile(const std::filesystem::path& file, std::string& bytes,
+                                             bool* missing) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (missing != nullptr) {
+        *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
     if (fd < 0) {
         return std::nullopt;
     }
@@ -52,6 +56,25 @@ std::optional<std::string_view> ReadTileFile(const std::filesystem::path& file,
         return std::nullopt;
     }
     return std::string_view(bytes.data(), used);
+}
+
+std::optional<std::string_view> ReadStoredTile(std::filesystem::path& file, std::string& buffer) {
+    bool missing = false;
+    if (auto bytes = ReadTileFile(file, buffer, &missing); bytes || !missing) {
+        return bytes;
+    }
+    static const std::filesystem::path png(engine::ImgFileExt(engine::TImgType::itPNG));
+    static const std::filesystem::path jpg(engine::ImgFileExt(engine::TImgType::itJPG));
+    const std::filesystem::path asked = file.extension();
+    if (asked != png && asked != jpg) {
+        return std::nullopt;
+    }
+    file.replace_extension(asked == png ? jpg : png);
+    auto bytes = ReadTileFile(file, buffer);
+    if (!bytes) {
+        file.replace_extension(asked);
+    }
+    return bytes;
 }
 
 }  // namespace raster

@@ -11,6 +11,7 @@
 #include "app/frame/map_events.h"
 #include "engine/tasks/profiles.h"
 #include "main_form_fixture.h"
+#include "main_form_page_fixture.h"
 #include "support/tile_server.h"
 
 namespace testmainwindow {
@@ -82,6 +83,42 @@ TEST_F(MainFormCloseTest, StoppedClosesWithoutAsking) {
     EXPECT_TRUE(Window().close());
     EXPECT_TRUE(fakes_.messages.shown.empty());
     EXPECT_EQ(fakes_.processExit.codes, std::vector<int>{0});
+}
+
+// The process ends at the end of the close steps without running a destructor, so the map
+// page's private folder must go in those steps: a start, a page load and a close leave the
+// temporary folder as they found it.
+class MainFormClosePageTest : public MainFormPageFixture {
+  protected:
+    MainFormClosePageTest() {
+        std::filesystem::create_directories(temp_);
+        oldTemp_ =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", QByteArray::fromStdString(temp_.string()));
+    }
+    ~MainFormClosePageTest() override {
+        if (oldTemp_)
+            qputenv("TMPDIR", *oldTemp_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    std::vector<std::string> TempEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::filesystem::path temp_ = dir_ / "tmp";
+    std::optional<QByteArray> oldTemp_;
+};
+
+TEST_F(MainFormClosePageTest, StartLoadAndCloseLeaveNothingInTheTemporaryFolder) {
+    ASSERT_TRUE(ShowWindowWithPage());
+    ASSERT_EQ(TempEntries().size(), 1u) << "the page files' private folder";
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(fakes_.processExit.codes, std::vector<int>{0});
+    EXPECT_EQ(TempEntries(), std::vector<std::string>{});
 }
 
 TEST(CloseControllerTest, GuardsStepsAndCacheWipeBeforeTheExit) {

@@ -8,7 +8,12 @@
 #include <QWidget>
 
 #include "app/frame/application.h"
+#include "app/frame/real_services.h"
 #include "app/services/exception_log.h"
+#include "app/support/dialog_driver.h"
+#include "app/support/qt_print.h"
+#include "app/widgets/application_title.h"
+#include "engine/core/utilities.h"
 #include "engine/log/logger.h"
 #include "engine/tasks/profiles.h"
 #include "main_form_fixture.h"
@@ -48,6 +53,26 @@ TEST_F(MainFormStartupTest, FirstStartWithoutSettingsFile) {
     EXPECT_TRUE(Window().windowTitle().endsWith(" - 谷歌地图-街道图"));
     EXPECT_FALSE(Find<QAction>("actBigFontMode")->isEnabled());
     EXPECT_TRUE(Window().Initialized());
+}
+
+// The application's title carries the program's major and minor version once the window is
+// built; the plain box (a GPS port that cannot be opened) has it as its caption.
+TEST_F(MainFormStartupTest, TheApplicationTitleCarriesTheVersionIntoThePlainBox) {
+    app::SetApplicationTitle(QStringLiteral("Vantorel "));
+    Window();
+    const engine::FileVersion version =
+        engine::ReadFileVersion(QCoreApplication::applicationFilePath().toStdString());
+    const QString title = QStringLiteral("Vantorel %1.%2").arg(version.major).arg(version.minor);
+    EXPECT_EQ(app::ApplicationTitle(), title);
+    EXPECT_TRUE(Window().windowTitle().startsWith(title)) << Window().windowTitle().toStdString();
+
+    QString caption;
+    WhenModal([&](QWidget& dialog) {
+        caption = dialog.windowTitle();
+        dialog.close();
+    });
+    app::DialogMessages().ShowPlain(QStringLiteral("无法打开串口！"));
+    EXPECT_EQ(caption, title);
 }
 
 TEST_F(MainFormStartupTest, StoredLayerAndLevelsAreShownWithinTheLayersRange) {

@@ -81,9 +81,11 @@ TEST(PageFiles, CopiedIntoAPrivateFolderOfTheirOwn) {
         EXPECT_FALSE(fs::exists(first.GoogleMapHtml()));
         EXPECT_TRUE(fs::exists(first.MapFilesDir()));
         first.DeleteMapAPIFile(true);
-        EXPECT_FALSE(fs::exists(first.MapFilesDir()));
+        EXPECT_FALSE(fs::exists(folder)) << "the private folder goes with everything in it";
+        EXPECT_TRUE(first.Folder().empty());
         ASSERT_TRUE(first.Unpack()) << "unpacked again after a delete";
         EXPECT_TRUE(fs::exists(first.GoogleMapHtml()));
+        folder = first.Folder();
     }
     EXPECT_FALSE(fs::exists(folder)) << "the folder goes with its owner";
 

@@ -13,6 +13,7 @@
 #include "app/frame/real_services.h"
 #include "app/support/dialog_driver.h"
 #include "app/support/qt_print.h"
+#include "app/widgets/application_title.h"
 #include "app/widgets/custom_dialogs.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(MessageDialog, BuildsItsWidgetsInKindOrder) {
     EXPECT_GT(yes.top(), form->DlgMessage()->geometry().bottom());
 
     auto custom = CreateMsgForm("x", TMsgDlgKind::mkCustom, {K::mbkOK}, true);
-    EXPECT_EQ(custom->windowTitle(), QApplication::applicationDisplayName());
+    EXPECT_EQ(custom->windowTitle(), ApplicationTitle());
     EXPECT_EQ(custom->findChild<QLabel*>("Image"), nullptr);
 }
 
@@ -203,7 +204,7 @@ TEST(MessageDialog, EveryBoxOfTheProgramHasItsCaptionIconAndButtons) {
         bool icon;
         QStringList buttons;
     };
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = ApplicationTitle();
     ASSERT_FALSE(title.isEmpty());
     const std::vector<Case> cases = {
         {"plain", [](auto& m) { m.ShowPlain("无法打开串口！"); }, title, false, {"OK"}},

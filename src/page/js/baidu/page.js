@@ -13,6 +13,7 @@ import { BaiduCRS, baiduTileNumber } from './crs.js';
 import { BaiduDrawing } from './drawing.js';
 import { TrafficControl } from './traffic.js';
 import { Overview } from '../common/overview.js';
+import { reportCentreAfterMoves } from '../common/centre_report.js';
 
 const L = window.L;
 const zeb = window.zeb;
@@ -106,10 +107,7 @@ function initialize() {
   zeb.trafficControl = new TrafficControl(trafficLayer, (shown) => { zeb.hasTrafficTileLayer = shown; }, {
     position: 'topleft', offset: [10, 15],
   }).addTo(map);
-  map.on('moveend', () => {
-    const c = map.getCenter();
-    hostMapCenterChangedEvent(c.lat, c.lng);
-  });
+  reportCentreAfterMoves(map, hostMapCenterChangedEvent);
   map.on('contextmenu', (e) => {
     const target = e.originalEvent && e.originalEvent.target;
     if (target && target.closest && target.closest('.marker-icon')) return;

@@ -10,6 +10,7 @@ import { GoogleLayers, addCopyrightControl } from './layers.js';
 import { GoogleDrawing, OverlayType } from './drawing.js';
 import { GpsDisplay } from './gps.js';
 import { Overview } from '../common/overview.js';
+import { reportCentreAfterMoves } from '../common/centre_report.js';
 
 const L = window.L;
 const zeb = window.zeb;
@@ -59,12 +60,7 @@ function initialize() {
     zeb.currentZoom = map.getZoom();
     hostMapZoomChangedEvent(map.getZoom());
   });
-  // The centre once a move has ended (a drag, its glide, a zoom): the program stores it, and
-  // a report per frame would write the settings file on every frame.
-  map.on('moveend', () => {
-    const c = map.getCenter();
-    hostMapCenterChangedEvent(c.lat, c.lng);
-  });
+  reportCentreAfterMoves(map, hostMapCenterChangedEvent);
   map.on('mousemove', (e) => hostMapMousemoveEvent(e.latlng.lat, e.latlng.lng));
   map.on('contextmenu', (e) => {
     // A right click on a vertex of the shape being edited removes that vertex only.
