@@ -51,6 +51,7 @@
 #include "engine/settings/settings.h"
 #include "engine/settings/settings_paths.h"
 #include "engine/tasks/profiles.h"
+#include "focus_order.h"
 #include "geodata/boundary/boundary_store.h"
 #include "map_events.h"
 #include "real_services.h"
@@ -62,6 +63,8 @@ namespace app {
 struct TfrmMain::Impl {
     explicit Impl(engine::TSettings& s) : settings(s) {}
 
+    // First, so that it is the last to go: the other members' ends may move the focus.
+    std::unique_ptr<FocusOrder> focusOrder;
     Ui::TfrmMain ui;
     engine::TSettings& settings;
     std::unique_ptr<TChromium> crm;
@@ -171,6 +174,9 @@ void TfrmMain::CreatePageHost(QWebEngineProfile& profile) {
     d_->view = new MapWebView(d_->ui.pnlMain);
     d_->view->setObjectName(QStringLiteral("crm"));
     d_->view->setContextMenuPolicy(Qt::NoContextMenu);  // crmBeforeMenu
+    // A stop of the Tab order of its own, so that the window can place it; the page's widget,
+    // made once the page loads, takes the focus it is given.
+    d_->view->setFocusPolicy(Qt::StrongFocus);
     d_->view->setPage(new MapWebPage(&profile, d_->view));
     d_->ui.pnlMain->layout()->addWidget(d_->view);
     d_->crm->SetPage(d_->view->page());
@@ -411,6 +417,11 @@ void TfrmMain::AttachFeatures() {
     AttachRaster(
         {ui.actImageCombiner, ui.actGDALWarp}, d.profilesFolder,
         [&d] { return d.tasks->Profiles().FileName(); }, frame);
+    // Tab follows the window as it reads: the left column top to bottom, the map, the POI panel.
+    d.focusOrder = std::make_unique<FocusOrder>(
+        *this, QList<QWidget*>{ui.pnlCoordinates, ui.pnlZoomLevel, ui.pnlDownLoad, ui.pnlStorage,
+                               ui.pnlProject, ui.pnlChinaCity, ui.pnlMain, ui.pnlPOI});
+    d.focusOrder->Apply();
 }
 
 // Creation steps 16, 18 and 22: the task list, the stored level selection, the layer's
@@ -423,6 +434,13 @@ void TfrmMain::ShowStartupState() {
     const engine::TMapType shown = d.services->page.MapType();
     d.layers->CheckMapTypeMenu(shown);
     d.layers->UpdateZoomLevelRange(shown);
+}
+
+bool TfrmMain::focusNextPrevChild(bool next) {
+    if (d_->focusOrder) {
+        d_->focusOrder->Apply();
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
