@@ -7,6 +7,7 @@
 #include "app/frame/qt_translations.h"
 #include "app/frame/webengine_setup.h"
 #include "app/settings/skin_manager.h"
+#include "app/widgets/interface_font.h"
 #include "engine/settings/app_settings.h"
 #include "engine/settings/settings.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // applicationDisplayName() then gives the application name where a caption needs it.
     QApplication::setDesktopFileName(QStringLiteral("vantorel"));
     app::InstallQtTranslations(app);
+    app::UseChineseInterfaceFont(app);
 
     int result = 1;
     try {

@@ -11,6 +11,7 @@
 #include "app/frame/webengine_setup.h"
 #include "app/support/user_folders.h"
 #include "app/taskbar/launcher_entry_child.h"
+#include "app/widgets/interface_font.h"
 #include "support/temp_dir.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     app::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+    // The windows are tested in the faces the program draws them in.
+    app::UseChineseInterfaceFont(app);
     // Number formatting must not follow the process locale; the suite also runs under a
     // decimal-comma one.
     std::setlocale(LC_ALL, "");
