@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <array>
 
 #include "app/download/download_controller.h"
@@ -57,6 +60,7 @@
 #include "real_services.h"
 #include "startup_settings.h"
 #include "ui_main_form.h"
+#include "window_placement.h"
 
 namespace app {
 
@@ -94,6 +98,7 @@ struct TfrmMain::Impl {
     std::filesystem::path profilesFolder;
     bool loadPage = true;
     bool initialized = false;
+    bool placed = false;
 };
 
 TfrmMain::TfrmMain(engine::TSettings& settings, QWebEngineProfile& profile, MainFormOptions options,
@@ -441,6 +446,18 @@ bool TfrmMain::focusNextPrevChild(bool next) {
         d_->focusOrder->Apply();
     }
     return QMainWindow::focusNextPrevChild(next);
+}
+
+// Before the first show the window takes the screen's room, unless it was given a size.
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!d_->placed && !event->spontaneous()) {
+        d_->placed = true;
+        if (!testAttribute(Qt::WA_Resized) && screen() != nullptr) {
+            const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            setGeometry(FirstWindowGeometry(screen()->availableGeometry(), frame, minimumSize()));
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

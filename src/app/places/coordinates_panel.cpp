@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "district_text.h"
 #include "places_controller.h"
@@ -24,7 +26,12 @@ CoordinatesPanel::CoordinatesPanel(PlacesController& controller, QWidget* parent
     // Coordinates are typed as plain digits; an input method would bypass the key rule.
     box_->setAttribute(Qt::WA_InputMethodEnabled, false);
     box_->setTabChangesFocus(true);
-    layout->addWidget(box_, 1);
+    // Five lines, longer areas scroll: the place tree below keeps its rows on a laptop screen.
+    constexpr int kLines = 5;
+    box_->setFixedHeight(
+        box_->fontMetrics().lineSpacing() * kLines +
+        2 * (box_->frameWidth() + static_cast<int>(std::ceil(box_->document()->documentMargin()))));
+    layout->addWidget(box_);
 
     actUseCurrentView = new QAction(QStringLiteral("当前视野"), this);
     actUseCurrentView->setObjectName(QStringLiteral("actUseCurrentView"));
