@@ -16,10 +16,14 @@ void UseChineseInterfaceFont(QApplication& app) {
     app.setFont(font);
 }
 
-QFont DialogFont() {
+QFont DialogFont(int pixelSize, const QString& face) {
     QFont font = QApplication::font();
-    font.setFamilies(ChineseFontFamilies());
-    font.setPixelSize(12);
+    QStringList families = ChineseFontFamilies();
+    if (!face.isEmpty()) {
+        families.prepend(face);
+    }
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
     return font;
 }
 

@@ -16,7 +16,8 @@ QStringList ChineseFontFamilies();
 // The application's font: the platform's size in the Chinese faces.
 void UseChineseInterfaceFont(QApplication& app);
 
-// The font of the dialogs laid out for a 12-pixel Song face: the Chinese faces at 12 pixels.
-QFont DialogFont();
+// The font of a dialog laid out for a given face and pixel size (most for a 12-pixel Song face):
+// that face where the machine has it, else the Chinese faces, at that size.
+QFont DialogFont(int pixelSize = 12, const QString& face = QString());
 
 }  // namespace app
