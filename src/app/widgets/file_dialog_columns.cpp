@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -47,10 +48,20 @@ void FitFileDialogColumns(QFileDialog& dialog) {
     header->setStretchLastSection(false);
     header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     FitColumns(*view);
-    if (model != nullptr) {
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, view,
-                         [view] { FitColumns(*view); });
+    if (model == nullptr) {
+        return;
     }
+    // Once for every batch of rows a folder, a new file type filter or the file details the
+    // model gathers in the background bring.
+    auto* refit = new QTimer(view);
+    refit->setSingleShot(true);
+    refit->setInterval(0);
+    QObject::connect(refit, &QTimer::timeout, view, [view] { FitColumns(*view); });
+    const auto later = [refit] { refit->start(); };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, refit, later);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, refit, later);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, refit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, refit, later);
 }
 
 }  // namespace app
