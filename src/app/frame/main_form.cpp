@@ -8,14 +8,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QWindow>
 #include <array>
 
 #include "app/download/download_controller.h"
@@ -452,9 +450,8 @@ bool TfrmMain::focusNextPrevChild(bool next) {
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!d_->placed && !event->spontaneous()) {
         d_->placed = true;
-        if (!testAttribute(Qt::WA_Resized) && screen() != nullptr) {
-            const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-            setGeometry(FirstWindowGeometry(screen()->availableGeometry(), frame, minimumSize()));
+        if (!testAttribute(Qt::WA_Resized)) {
+            PlaceInScreenRoom(*this);
         }
     }
     QMainWindow::showEvent(event);
