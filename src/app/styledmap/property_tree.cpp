@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <cstdlib>
 
 namespace styledmap {
 namespace {
