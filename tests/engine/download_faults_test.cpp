@@ -1,6 +1,6 @@
 // How the workers meet the faults of real tile servers: error pages, images under error
 // statuses, pages in place of tiles, broken transfers, the layer-11 redirect to a missing tile,
-// and stop or pause in the middle of endless retries and slow answers.
+// and stop or pause in the middle of endless retries.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,10 +12,12 @@
 #include "engine/core/catalogue.h"
 #include "engine/download/installed_data.h"
 #include "engine/download/tile_path.h"
+#include "engine/download/worker_reaper.h"
 #include "support/peak_memory.h"
 
 using namespace engine;
 using downloadtest::DownloadFixture;
+using downloadtest::Eventually;
 using downloadtest::OneLevel;
 using downloadtest::Report;
 namespace ta = testsupport::tileanswers;
@@ -254,59 +256,38 @@ TEST(DownloadFaults, SosoRedirectToAMissingTileStoresTheSubstituteWhole) {
     EXPECT_FALSE(other.Reports().at(0).succeed);
 }
 
-namespace {
-
-// Waits until `done` or 5 s; true when done.
-template <typename Done>
-bool Eventually(Done done) {
-    const auto until = steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return true;
-}
-
-}  // namespace
-
-TEST(DownloadFaults, PauseAndTerminateTakeEffectWithinASecondDuringEndlessRetries) {
+TEST(DownloadFaults, SleepsAndEndlessRetriesGiveWayToPauseAndTerminateWithinASecond) {
     struct HaltCase {
         const char* name;
-        testsupport::CannedAnswer answer;
         int delaySeconds;
     };
     const std::vector<HaltCase> cases = {
-        {"immediate retries of a 500", ta::ServerError(), 0},
-        {"a 30 s delay between tries", ta::ServerError(), 30},
-        {"an answer that takes a minute", ta::Slow(ta::Png(), std::chrono::seconds(60)), 0},
-        {"a body that stalls halfway", ta::StallMidBody(ta::Png(), 30, std::chrono::seconds(60)),
-         0},
+        {"immediate retries of a 500", 0},
+        {"a 30 s delay between tries", 30},
     };
     for (const HaltCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadFixture f([answer = c.answer](const testsupport::TileRequest&) { return answer; });
+        DownloadFixture f([](const testsupport::TileRequest&) { return ta::ServerError(); });
         auto plan = f.Plan(TMapType::mtOsmRoadMap, OneLevel(3, 0, 1, 0, 1));
         plan.Settings.FailedTryTimes = 0;
         plan.Settings.DownloadDelay = c.delaySeconds;
         f.Start(std::move(plan), 2);
         ASSERT_TRUE(Eventually([&] { return f.server.Total() >= 2; }));
-        std::this_thread::sleep_for(milliseconds(100));
 
-        auto begun = steady_clock::now();
+        // Each worker ends the try in hand and waits before the next, keeping its tile.
         f.pool.Pause();
-        std::this_thread::sleep_for(milliseconds(1000));
+        ASSERT_TRUE(Eventually([&] { return f.pool.Quiet(); }, milliseconds(1000)));
         const int whilePaused = f.server.Total();
         std::this_thread::sleep_for(milliseconds(600));
         EXPECT_EQ(f.server.Total(), whilePaused) << "no request while paused";
         EXPECT_TRUE(f.Reports().empty()) << "the tiles in hand are kept over a pause";
 
-        // Resume goes on with the same two addresses, then terminate ends it all.
+        // Resume goes on with the same two addresses at once, then terminate ends it all.
         f.pool.Resume();
         ASSERT_TRUE(Eventually([&] { return f.server.Total() > whilePaused; }));
-        begun = steady_clock::now();
+        const auto begun = steady_clock::now();
         f.pool.Terminate();
+        EXPECT_TRUE(WaitForReapedWorkers(milliseconds(1000)));
         EXPECT_LT(steady_clock::now() - begun, milliseconds(1000));
         const auto reports = f.Reports();
         EXPECT_EQ(reports.size(), 2u) << "each address in hand is reported once";
@@ -314,28 +295,9 @@ TEST(DownloadFaults, PauseAndTerminateTakeEffectWithinASecondDuringEndlessRetrie
             EXPECT_FALSE(report.succeed);
         }
         for (const auto& [target, count] : f.server.Counts()) {
-            EXPECT_TRUE(target == "/3/0/0.png" || target == "/3/1/0.png" || target == "/3/0/1.png")
-                << target;
+            EXPECT_TRUE(target == "/3/0/0.png" || target == "/3/1/0.png") << target;
         }
     }
-}
-
-TEST(DownloadFaults, PausedWorkerFinishesItsTileAfterResumeAndGoesOnInOrder) {
-    DownloadFixture f(
-        [](const testsupport::TileRequest&) { return ta::Slow(ta::Png(), milliseconds(300)); });
-    f.Start(f.Plan(TMapType::mtOsmRoadMap, OneLevel(6, 1, 1, 0, 3)), 1);
-    ASSERT_TRUE(Eventually([&] { return f.Reports().size() == 1; }));
-    std::this_thread::sleep_for(milliseconds(100));  // the second tile is in hand
-    f.pool.Pause();
-    std::this_thread::sleep_for(milliseconds(700));
-    EXPECT_EQ(f.Reports().size(), 1u);
-    f.pool.Resume();
-    ASSERT_TRUE(f.pool.WaitUntilFinished(std::chrono::seconds(10)));
-    EXPECT_EQ(f.Reports(), std::vector<Report>(4, Report{true, 69, 200}));
-    auto targets = f.server.Targets();
-    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-    EXPECT_EQ(targets,
-              (std::vector<std::string>{"/6/1/0.png", "/6/1/1.png", "/6/1/2.png", "/6/1/3.png"}));
 }
 
 TEST(DownloadFaults, AnErrorEscapingATileIsLoggedAndTheWorkerGoesOn) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/core/core_types.h"
 #include "engine/download/download_plan.h"
 #include "engine/download/download_pool.h"
+#include "engine/download/worker_reaper.h"
 #include "support/temp_dir.h"
 #include "support/tile_server.h"
 
@@ -36,6 +38,19 @@ inline engine::TTileBounds OneLevel(int z, int minCol, int maxCol, int minRow, i
     return bounds;
 }
 
+// Waits until `done` or `timeout`; true when done.
+template <typename Done>
+bool Eventually(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 class DownloadFixture {
   public:
     explicit DownloadFixture(testsupport::TileServer::Rule rule = {})
@@ -45,6 +60,13 @@ class DownloadFixture {
               std::lock_guard lock(mutex_);
               logLines_.push_back(message);
           }) {}
+    // Workers let go of finish their tiles in the background: the server stops, so that none
+    // waits for an answer, and they have all ended before the folder and the server go.
+    ~DownloadFixture() {
+        pool.Terminate();
+        server.Server().Stop();
+        EXPECT_TRUE(engine::WaitForReapedWorkers(std::chrono::seconds(30)));
+    }
 
     // A plan for `layer` over `bounds`, quick retries (no delay, 3 tries).
     engine::DownloadPlan Plan(engine::TMapType layer, const engine::TTileBounds& bounds) const {

@@ -2,6 +2,10 @@
 // writing tile versions into the settings file, and failed tiles in the task's log.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "download_fixture.h"
 #include "engine/download/download_settings.h"
 #include "engine/settings/settings.h"
@@ -53,6 +57,72 @@ TEST(DownloadSettings, TaskSnapshotAndUrlSettingsComeFromTheirSettings) {
     EXPECT_EQ(urls.SatMapTileVer, "152");
     EXPECT_EQ(urls.BSatelliteStreetVer, "777");
     EXPECT_EQ(urls.BNormalVer, "025");
+}
+
+// Every setting of the store is written once: a followed feed takes exactly the writes that
+// change what UrlSettingsFrom reads, so no URL setting is missed and no other one republished.
+TEST(DownloadSettings, AFollowedFeedTakesEveryWriteOfAUrlSettingAndNoOther) {
+    testsupport::TempDir dir;
+    TSettings settings(PathsIn(dir));
+    auto feed = std::make_shared<UrlSettingsFeed>(UrlSettingsFrom(settings));
+    auto follow = FollowUrlSettings(settings, feed);
+
+    const auto otherIndex = [](IntSetting s, std::int32_t current) {
+        const auto range = IndexSettingRange(s);
+        if (!range)
+            return current + 7;
+        return current == range->last ? range->first : range->last;
+    };
+    struct Write {
+        const char* name;
+        std::function<void()> write;
+    };
+    std::vector<Write> writes;
+#define VANTOREL_BOOL_WRITE(name, ...)                                                          \
+    writes.push_back({#name, [&] {                                                              \
+                          settings.SetBoolSetting(BoolSetting::name,                            \
+                                                  !settings.GetBoolSetting(BoolSetting::name)); \
+                      }});
+#define VANTOREL_INT_WRITE(name, ...)                                                     \
+    writes.push_back(                                                                     \
+        {#name, [&] {                                                                     \
+             settings.SetIntSetting(                                                      \
+                 IntSetting::name,                                                        \
+                 otherIndex(IntSetting::name, settings.GetIntSetting(IntSetting::name))); \
+         }});
+#define VANTOREL_FLOAT_WRITE(name, ...)                                            \
+    writes.push_back({#name, [&] {                                                 \
+                          settings.SetFloatSetting(                                \
+                              FloatSetting::name,                                  \
+                              settings.GetFloatSetting(FloatSetting::name) + 1.5); \
+                      }});
+#define VANTOREL_STR_WRITE(name, ...) \
+    writes.push_back({#name, [&] { settings.SetStrSetting(StrSetting::name, "written-" #name); }});
+    VANTOREL_BOOL_SETTINGS(VANTOREL_BOOL_WRITE)
+    VANTOREL_INT_SETTINGS(VANTOREL_INT_WRITE)
+    VANTOREL_FLOAT_SETTINGS(VANTOREL_FLOAT_WRITE)
+    VANTOREL_STR_SETTINGS(VANTOREL_STR_WRITE)
+#undef VANTOREL_BOOL_WRITE
+#undef VANTOREL_INT_WRITE
+#undef VANTOREL_FLOAT_WRITE
+#undef VANTOREL_STR_WRITE
+
+    int published = 0;
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        const UrlSettings before = UrlSettingsFrom(settings);
+        const std::uint64_t generation = feed->Generation();
+        w.write();
+        const UrlSettings after = UrlSettingsFrom(settings);
+        ASSERT_EQ(feed->Generation() != generation, before != after);
+        EXPECT_EQ(feed->Get(), after);
+        published += before != after ? 1 : 0;
+    }
+    EXPECT_EQ(published, 13) << "every field of the URL settings was written once";
+
+    follow.Reset();
+    settings.SetStrSetting(StrSetting::SatMapTileVer, "140");
+    EXPECT_NE(feed->Get().SatMapTileVer, "140") << "an ended subscription publishes nothing";
 }
 
 TEST(DownloadSettings, ProbeStoresFoundVersionsAndKeepsTheRest) {

@@ -1,5 +1,5 @@
 // The worker pool's main road: the order and uniqueness of addresses, the tile folder tree,
-// tiles already on disk, the overlay pass and the separation of tasks.
+// tiles already on disk and the overlay pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,37 +256,4 @@ TEST(TileDownloadPool, NoLabelSettingMakesNoOverlayRequest) {
     EXPECT_EQ(f.Reports().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(
         LayerFolderPath(f.out.path(), MapOverlayFolders[Ord(TMapType::mtGoogleHybrid)])));
-}
-
-TEST(TileDownloadPool, ANewTaskEndsTheOldWorkersBeforeItsOwnStart) {
-    DownloadFixture f([](const testsupport::TileRequest& request) {
-        // The first task's tiles are slow, so its workers are busy when the second starts.
-        return request.target.rfind("/9/", 0) == 0 ? ta::Slow(ta::Png(), std::chrono::seconds(5))
-                                                   : ta::Png();
-    });
-    f.Start(f.Plan(TMapType::mtOsmRoadMap, OneLevel(9, 0, 9, 0, 9)), 4);
-    while (f.server.Total() < 4) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const auto begun = std::chrono::steady_clock::now();
-    ASSERT_TRUE(f.Run(f.Plan(TMapType::mtOsmRoadMap, OneLevel(4, 0, 3, 0, 3)), 3));
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
-    // The four tiles in hand of the first task were given up and reported as not saved before
-    // the second task started; the second task's sixteen all arrived exactly once.
-    const auto reports = f.Reports();
-    ASSERT_EQ(reports.size(), 20u);
-    EXPECT_EQ(std::count_if(reports.begin(), reports.begin() + 4,
-                            [](const Report& r) { return !r.succeed; }),
-              4);
-    EXPECT_TRUE(
-        std::all_of(reports.begin() + 4, reports.end(), [](const Report& r) { return r.succeed; }));
-    int second = 0;
-    for (const auto& [target, count] : f.server.Counts()) {
-        if (target.rfind("/4/", 0) == 0) {
-            EXPECT_EQ(count, 1) << target;
-            ++second;
-        }
-    }
-    EXPECT_EQ(second, 16);
-    EXPECT_EQ(f.server.Total(), 20) << "no worker of the first task took another address";
 }

@@ -124,6 +124,61 @@ TEST(GpxEdit, BindSelectionNeedsTwoOfAKind) {
     EXPECT_FALSE(other.APointListIsSelected());
 }
 
+// A selection of two routes or two segments where either is empty joins nothing and changes
+// neither the document nor the selection.
+TEST(GpxEdit, BindSelectionWithAnEmptyListDoesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<double> first, second;
+    };
+    const std::vector<Case> cases = {
+        {"second empty", {1, 2}, {}},
+        {"first empty", {}, {1, 2}},
+        {"both empty", {}, {}},
+    };
+    const auto fill = [](TGPXwptList& list, const std::vector<double>& lats) {
+        for (double lat : lats) {
+            list.Add(Wpt(lat, 10));
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TGPX doc;
+            TGPXrte& a = AddRoute(doc, {});
+            TGPXrte& b = AddRoute(doc, {});
+            fill(a, c.first);
+            fill(b, c.second);
+            doc.selection.Add(static_cast<TPointList2*>(&a));
+            doc.selection.Add(static_cast<TPointList2*>(&b));
+            EXPECT_EQ(doc.BindSelection(), nullptr);
+            EXPECT_EQ(doc.rte.Count(), 2);
+            EXPECT_EQ(Lats(a), c.first);
+            EXPECT_EQ(Lats(b), c.second);
+            EXPECT_EQ(doc.selection.Count(), 2);
+        }
+        {
+            TGPX doc;
+            auto track = std::make_unique<TGPXtrk>();
+            auto s1 = std::make_unique<TGPXtrkseg>();
+            auto s2 = std::make_unique<TGPXtrkseg>();
+            fill(*s1, c.first);
+            fill(*s2, c.second);
+            TGPXtrkseg* seg1 = s1.get();
+            TGPXtrkseg* seg2 = s2.get();
+            track->Add(std::move(s1));
+            track->Add(std::move(s2));
+            doc.trk.Add(std::move(track));
+            doc.selection.Add(static_cast<TPointList2*>(seg1));
+            doc.selection.Add(static_cast<TPointList2*>(seg2));
+            EXPECT_EQ(doc.BindSelection(), nullptr);
+            EXPECT_EQ(doc.trk.Tracks(0).Count(), 2);
+            EXPECT_EQ(Lats(*seg1), c.first);
+            EXPECT_EQ(doc.selection.Count(), 2);
+        }
+    }
+}
+
 TEST(GpxEdit, CutRouteNeedsThreePointsBeforeAndTwoAfter) {
     TGPX doc;
     TGPXrte& five = AddRoute(doc, {0, 1, 2, 3, 4}, "five");

@@ -161,6 +161,70 @@ TEST(GpxRead, ElementRules) {
     EXPECT_EQ(doc.extension.text, "");
 }
 
+// Integer elements: a number within the signed 32-bit range is read as it stands; absent, not a
+// number or outside that range, the field takes its default (-1; 255 for sat) and the element
+// is left out when the document is written back, so that no negative count reaches the file.
+TEST(GpxRead, IntegersPastThirtyTwoBitsTakeTheDefaultAndAreNotWrittenBack) {
+    struct Case {
+        std::string text;
+        std::int32_t value;  // year, route and track number, dgpsid
+        int sat;
+    };
+    const std::vector<Case> cases = {
+        {"7", 7, 7},
+        {" 12 ", 12, 12},
+        {"2147483647", 2147483647, 255},  // sat keeps the low 8 bits
+        {"2147483648", -1, 255},
+        {"4294967297", -1, 255},
+        {"-2147483649", -1, 255},
+        {"99999999999999999999999", -1, 255},
+        {"1e3", -1, 255},
+        {"abc", -1, 255},
+        {"", -1, 255},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        const std::string& t = c.text;
+        TGPX doc;
+        TGPXFile file;
+        file.GPXd = &doc;
+        file.ImportGPXString(
+            "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><metadata><copyright "
+            "author=\"A\"><year>" +
+            t + "</year></copyright></metadata><wpt lat=\"1\" lon=\"2\"><sat>" + t +
+            "</sat><dgpsid>" + t + "</dgpsid></wpt><rte><number>" + t +
+            "</number><rtept lat=\"1\" lon=\"2\"/></rte><trk><number>" + t +
+            "</number><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>");
+        ASSERT_TRUE(file.Loaded);
+        EXPECT_EQ(doc.Metadata.Copyright.year, c.value);
+        EXPECT_EQ(doc.rte.Routes(0).number, c.value);
+        EXPECT_EQ(doc.trk.Tracks(0).number, c.value);
+        EXPECT_EQ(doc.wpt.WayPoints(0).dgpsid, c.value);
+        EXPECT_EQ(doc.wpt.WayPoints(0).sat, c.sat);
+
+        file.ExportGPX(dir / "out.gpx");
+        const std::string written = testsupport::ReadFileBytes(dir / "out.gpx");
+        const auto count = [&written](const std::string& element) {
+            std::size_t found = 0;
+            for (auto at = written.find(element); at != std::string::npos;
+                 at = written.find(element, at + 1)) {
+                ++found;
+            }
+            return found;
+        };
+        const std::string value = ">" + std::to_string(c.value) + "<";
+        const std::size_t kept = c.value == -1 ? 0 : 1;
+        EXPECT_EQ(count("<year>"), kept) << written;
+        EXPECT_EQ(count("<year" + value), kept) << written;
+        EXPECT_EQ(count("<number>"), 2 * kept) << written;
+        EXPECT_EQ(count("<number" + value), 2 * kept) << written;
+        EXPECT_EQ(count("<dgpsid" + value), kept) << written;
+        EXPECT_EQ(count("<sat>"), c.sat == 255 ? 0u : 1u) << written;
+        EXPECT_EQ(count(">-"), 0u) << "no negative number is written: " << written;
+    }
+}
+
 TEST(GpxRead, UnreadableInputLeavesTheDocumentAlone) {
     TGPX doc;
     doc.wpt.Add(Wpt(1, 2));

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { polygonText, rectangleText, circleText, cornersText, shownText } from '../../src/page/js/core/area_text.js';
+import { polygonText, rectangleText, circleText, cornersText, plainText } from '../../src/page/js/core/area_text.js';
+import { decodePolyline, encodePolyline } from '../../src/page/js/core/polyline.js';
 import { areaLabel, lengthLabel, mileageText } from '../../src/page/js/core/labels.js';
 import { circlePoints, distance, polygonArea, pathLength, CIRCLE_OUTLINE_RADIUS } from '../../src/page/js/core/geometry.js';
 
@@ -9,12 +10,11 @@ test('a triangle reports its vertices last first, longitude first', () => {
   assert.equal(polygonText(triangle), '112.00000,30.50000,111.00000,31.12346,110.00000,30.00000');
 });
 
-test('a shown area reports its points in their order with five decimals', () => {
-  const stored = [{ lat: 30, lng: 110 }, { lat: 31.123456, lng: 111 }, { lat: 30.5, lng: 112.000004 }];
-  assert.equal(shownText(stored), '110.00000,30.00000,111.00000,31.12346,112.00000,30.50000');
-  // Decoded numbers carry binary noise; the report does not.
-  assert.equal(shownText([{ lat: 40.50000000000001, lng: 116.29999999999998 }, { lat: -25.5, lng: -180 }]),
-    '116.30000,40.50000,-180.00000,-25.50000');
+test('plain texts keep the order and write each number as the script does', () => {
+  // Decoded from the encoded line the host sends: no binary noise, no fixed decimals.
+  const decoded = decodePolyline(encodePolyline([{ lat: 39.9, lng: 116.4 }, { lat: 39.95, lng: 116.45 }]));
+  assert.equal(plainText(decoded), '116.4,39.9,116.45,39.95');
+  assert.equal(plainText([{ lat: -25.5, lng: -180 }, { lat: 0.00001, lng: 100 }]), '-180,-25.5,100,0.00001');
 });
 
 test('a rectangle reports its north-east corner, then its south-west corner', () => {

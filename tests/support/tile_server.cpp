@@ -148,6 +148,41 @@ void TileServer::ClearCounts() {
     counts_.clear();
 }
 
+void AnswerHold::Hold() {
+    std::unique_lock lock(mutex_);
+    ++held_;
+    changed_.notify_all();
+    while (!released_) {
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+        lock.unlock();
+        const bool running = server_.Wait(std::chrono::milliseconds(0));
+        lock.lock();
+        if (!running) {
+            break;
+        }
+    }
+    --held_;
+    changed_.notify_all();
+}
+
+void AnswerHold::Release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool AnswerHold::WaitUntilHeld(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return held_ >= count; });
+}
+
+int AnswerHold::Held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
 ScopedRoute::ScopedRoute(const TileServer& server) {
     ::setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
 }

@@ -3,6 +3,8 @@
 // (VANTOREL_ROUTE) as /<host><path and query>; a rule picks the answer for each from the
 // request, and every request is counted by its path and query (the host, which carries a
 // random server number, is left out).
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -65,6 +67,30 @@ class TileServer {
     Rule rule_;
     std::vector<std::string> targets_;
     std::map<std::string, int> counts_;
+};
+
+// Answers that wait until the test lets them go, so that a test knows a request is in hand
+// without sleeping: a rule calls Hold() before it answers. Stopping the server lets every held
+// answer go too. Share it with the rule (std::shared_ptr), which may outlive the test's scope.
+class AnswerHold {
+  public:
+    explicit AnswerHold(LoopbackServer& server) : server_(server) {}
+
+    // In the rule: waits until Release() or the server stops.
+    void Hold();
+    // Lets every held answer go, and every later one pass without waiting.
+    void Release();
+    // Waits until `count` answers are held at once; false after `timeout`.
+    bool WaitUntilHeld(int count,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    int Held() const;
+
+  private:
+    LoopbackServer& server_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int held_ = 0;
+    bool released_ = false;
 };
 
 // Points the HTTP client of this process at `server` (VANTOREL_ROUTE) for its lifetime; set

@@ -241,6 +241,10 @@ void GdalWarpController::FormClose() {
         // The colour is a convenience; a settings file that cannot be written is reported
         // where the settings are saved.
     }
+    EndRun();
+}
+
+void GdalWarpController::EndRun() {
     Abort();
 }
 

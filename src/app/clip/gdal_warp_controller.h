@@ -70,6 +70,10 @@ class GdalWarpController : public QObject {
     void Clip();  // btnClipClick
     // FormClose: stores the colour and ends this controller's running tool.
     void FormClose();
+    // The program's close: ends this controller's running tool and removes its temporary
+    // files, without storing the colour (the dialog stays as it is; the colour a later
+    // stitch start stored is kept).
+    void EndRun();
 
   signals:
     void changed();

@@ -58,7 +58,8 @@ DownloadController::DownloadController(engine::TSettings& settings, Services& se
 }
 
 DownloadController::~DownloadController() {
-    // The workers report into this object; they end before it goes.
+    // The workers report into this object: the pool shuts that way before it goes.
+    urlsFollow_.Reset();
     pool_.reset();
 }
 
@@ -170,6 +171,7 @@ void DownloadController::Start() {
     info_.Total = downloadTileCount_;
     info_.PreviousSucceed = info_.PreviousFileSize = info_.PreviousElapsedMs = info_.ElapsedMs = 0;
     eventsSeen_ = 0;
+    idleEnding_ = false;
     ResetSpeeds();
     if (capped)
         services_.messages.ShowInfo(CapMessage(count, maxTaskTiles_));
@@ -195,7 +197,15 @@ void DownloadController::Start() {
         plan.Settings = engine::DownloadSettingsFrom(settings_);
         plan.SubstituteImage = engine::LoadSubstituteImage();
         plan.MaxTiles = capped ? maxTaskTiles_ : -1;
-        urls_ = std::make_shared<engine::UrlSettingsFeed>(engine::UrlSettingsFrom(settings_));
+        const engine::UrlSettings urls = engine::UrlSettingsFrom(settings_);
+        urls_ = std::make_shared<engine::UrlSettingsFeed>(urls);
+        // A tile of another grid or form would land in the wrong place of the rectangles.
+        urlsFollow_ = engine::FollowUrlSettings(
+            settings_, urls_,
+            [tianditu = urls.TiandituIndex, bigFont = urls.BigFontMode](engine::UrlSettings& next) {
+                next.TiandituIndex = tianditu;
+                next.BigFontMode = bigFont;
+            });
         const std::shared_ptr<TaskCounters> counters = counters_;
         // OnDownloadProgress, on the workers' threads.
         auto progress = [this, counters](bool succeed, std::int32_t size, std::int32_t code) {
@@ -212,7 +222,13 @@ void DownloadController::Start() {
                     this, [this, counters] { TickFor(counters); }, Qt::QueuedConnection);
             }
         };
-        pool_->StartTask(std::move(plan), threadCount_, std::move(progress), urls_);
+        // The last worker done: the task can end now rather than at the next tick.
+        auto allFinished = [this, counters] {
+            QMetaObject::invokeMethod(
+                this, [this, counters] { TickFor(counters); }, Qt::QueuedConnection);
+        };
+        pool_->StartTask(std::move(plan), threadCount_, std::move(progress), urls_,
+                         std::move(allFinished));
     }
     taskStore_.SaveTileBounds(bounds);
 
@@ -221,18 +237,6 @@ void DownloadController::Start() {
     else
         DownloadFinished(false);
     emit statusBarLayoutRequested();
-}
-
-void DownloadController::UrlSettingsChanged() {
-    if (!urls_)
-        return;
-    engine::UrlSettings next = engine::UrlSettingsFrom(settings_);
-    // The task's tile rectangles and names were made on the grid and tile form these two
-    // chose at its start; a tile of the other grid or form would land in the wrong place.
-    const engine::UrlSettings started = urls_->Get();
-    next.TiandituIndex = started.TiandituIndex;
-    next.BigFontMode = started.BigFontMode;
-    urls_->Set(std::move(next));
 }
 
 void DownloadController::StartTimerFor(const std::shared_ptr<TaskCounters>& counters) {
@@ -267,6 +271,7 @@ void DownloadController::PauseOrResume() {
         SetStatus(TDownloadStatus::dsDownloading);
         taskbar_.SetProgressState(TfspTaskProgressState::fstpsNormal);
         activityMs_ = NowMs();
+        idleEnding_ = false;
         timer_.start();
         pool_->Resume();
         stopwatchSinceMs_ = NowMs();
@@ -287,7 +292,8 @@ void DownloadController::Stop() {
     DownloadFinished(true);
 }
 
-// Whatever ends a task stops its workers first and drops their later reports.
+// Whatever ends a task stops its workers and drops their later reports. The workers finish the
+// tiles in hand in the background; a task that ends by itself waits for that (Tick).
 void DownloadController::EndTask() {
     if (counters_)
         counters_->Close();
@@ -319,9 +325,17 @@ void DownloadController::Tick() {
         taskbar_.SetProgressValue(position);
         const bool idle = NowMs() - activityMs_ >= kIdleEndMs;
         const bool reached = position >= progressMaximum_;
-        if (idle || reached || pool_->AllThreadsFinished()) {
-            EndTask();
-            SetStatus(TDownloadStatus::dsStopped);
+        if (idle) {
+            // Workers that wait on a silent server or try again and again give way after the
+            // request in hand; the tiles that still come in then do not undo the decision.
+            idleEnding_ = true;
+            pool_->Pause();
+        }
+        if (idleEnding_ || reached || pool_->AllThreadsFinished()) {
+            if (pool_->Quiet()) {
+                EndTask();
+                SetStatus(TDownloadStatus::dsStopped);
+            }
         }
     }
     const CounterTotals totals = counters_->Totals();

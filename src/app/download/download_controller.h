@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/core_types.h"
+#include "engine/settings/setting_changes.h"
 
 namespace engine {
 class TSettings;
@@ -44,7 +45,8 @@ class DownloadController : public QObject {
     DownloadController(engine::TSettings& settings, Services& services, TfspTaskbarMgr& taskbar,
                        IDownloadTaskStore& taskStore, IStitchHandOver& stitch,
                        QObject* parent = nullptr);
-    // Ends and joins the workers of the last task.
+    // Lets the workers of the last task go without waiting: they finish their tiles in hand in
+    // the background and no longer report here.
     ~DownloadController() override;
 
     // Inputs. The area: FLatLngArray, FCoordinates, FCoordCount (set by map events, task
@@ -61,12 +63,11 @@ class DownloadController : public QObject {
     void Start();           // actDownLoadStartExecute
     void PauseOrResume();   // actDownLoadPauseExecute
     void Stop();            // actDownLoadStopExecute
-    void Tick();            // tmrCheckTaskTimer (the controller's own timer calls it)
-    // The settings the tile URLs are built from may have changed (the settings dialog, a
-    // tile-version update): the workers of the running or paused task take the stored values
-    // from their next tile on, but for the TianDiTu grid and the big-font form, which the
-    // task's rectangles depend on. The other download settings stay as the task started.
-    void UrlSettingsChanged();
+    // tmrCheckTaskTimer (the controller's own timer calls it). Once the task's count is
+    // reached, its workers have finished or it has been idle too long, the task ends as soon
+    // as no worker holds a tile any more, so that the summary and a stitch read whole tiles,
+    // labels included; until then the task goes on downloading.
+    void Tick();
 
     // Action states.
     bool CanStart() const;          // actDownLoadStartUpdate
@@ -162,13 +163,19 @@ class DownloadController : public QObject {
     // Counters of the running task; a new task gets new ones, so reports of an older task
     // can never reach it.
     std::shared_ptr<TaskCounters> counters_;
-    // The URL settings the workers of the current (or last) task read.
+    // The URL settings the workers of the current (or last) task read. Whoever writes one of
+    // them, the workers take the stored values from their next tile on, but for the TianDiTu
+    // grid and the big-font form, which the task's rectangles depend on. The other download
+    // settings stay as the task started.
     std::shared_ptr<engine::UrlSettingsFeed> urls_;
+    engine::SettingChanges::Subscription urlsFollow_;
     // FDownloadInfo: the task's total, the figures of the previous tick, the running time
     // and the speeds (the tile and byte counts live in `counters_`).
     engine::TDownloadInfo info_;
     std::int64_t eventsSeen_ = 0;
     std::int64_t activityMs_ = 0;  // Activity, on the clock's time line
+    // The task was idle too long: it ends once its workers have finished their tiles in hand.
+    bool idleEnding_ = false;
 
     // FStopWatch over the injected clock: the time run before the last halt, and when it ran
     // on (negative: halted).

@@ -2,8 +2,7 @@
 // The start-up tile-version update. The two provider pages are fetched on a thread that nobody
 // waits for, so that a slow site never holds up closing the window; what they give is stored
 // on the owner's thread (the settings are not written from two threads at once), and `stored`
-// runs after it, so that a running download takes the new versions. Once this object has gone,
-// a late result is dropped.
+// runs after it. Once this object has gone, a late result is dropped.
 #include <QObject>
 #include <functional>
 #include <memory>

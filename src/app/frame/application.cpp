@@ -6,13 +6,24 @@
 
 namespace app {
 
+void ReportUnhandled(std::exception_ptr error) {
+    if (!error) {
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log(QStringLiteral("unknown exception"));
+    }
+}
+
 bool DeliverLogged(const std::function<bool()>& deliver) {
     try {
         return deliver();
-    } catch (const std::exception& error) {
-        Log(QString::fromUtf8(error.what()));
     } catch (...) {
-        Log(QStringLiteral("unknown exception"));
+        ReportUnhandled(std::current_exception());
     }
     return false;
 }

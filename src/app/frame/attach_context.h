@@ -9,7 +9,6 @@
 // which creates the feature's controller with `&frame.window` as its QObject parent and only
 // connects signals (the controller as context object). TfrmMain::AttachFeatures() holds one
 // call line per feature.
-#include <functional>
 
 class QWidget;
 
@@ -36,8 +35,6 @@ struct FrameContext {
     CloseController& close;
     // Where a finished download hands its task to stitching (SetTarget).
     StitchHandOverRelay& stitch;
-    // Settings that tile URLs are built from may have changed: a running download takes them.
-    std::function<void()> urlSettingsChanged;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/gps/gps_panel_controller.h"
 #include "app/gps/serial_gps_port.h"
 #include "app/services/services.h"
+#include "application.h"
 #include "attach_context.h"
 #include "engine/settings/settings_paths.h"
 #include "geodata/gps/port_settings.h"
@@ -31,7 +32,7 @@ QWidget* AttachGps(const GpsWidgets& w, const FrameContext& frame) {
         [window, settingsFile, messages](geodataui::IGpsSerialPort& serial) {
             geodataui::RunComSetupDialog(window, serial, settingsFile, *messages);
         },
-        window);
+        ReportUnhandled, window);
 
     auto* panel = new GpsPanel(w.mapArea);
     // Right of the drawing tools that both map pages put in their top-left corner, so that the

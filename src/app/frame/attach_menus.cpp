@@ -32,11 +32,11 @@ MenuController::Hooks ControllerHooks(const FrameContext& frame) {
     hooks.showSettings = [window, settings, opener] {
         return TfrmSettings::ShowForm(*settings, SkinManager::Instance(), *opener, window);
     };
-    hooks.settingsClosed = frame.urlSettingsChanged;
     hooks.styleNames = [] { return SkinManager::Instance().StyleNames(); };
     hooks.trySetStyle = [](const QString& name) {
         return SkinManager::Instance().TrySetStyle(name);
     };
+    hooks.activeStyle = [] { return SkinManager::Instance().ActiveStyleName(); };
     TChromium* crm = &frame.crm;
     hooks.deleteCaches = [crm, settings] {
         QWebEnginePage* page = crm->Page();
@@ -53,7 +53,7 @@ MenuController::Hooks ControllerHooks(const FrameContext& frame) {
     return hooks;
 }
 
-// BuildStyleMenu: one radio item per registered style, the stored one checked.
+// BuildStyleMenu: one radio item per registered style, the one in force checked.
 void BuildStyleMenu(QMenu* menu, MenuController& menus) {
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
@@ -77,17 +77,15 @@ void BuildStyleMenu(QMenu* menu, MenuController& menus) {
 
 void AttachStyledMapWizard(const MenuWidgets& w, const FrameContext& frame, MenuController& menus) {
     QWidget* window = &frame.window;
-    auto reload = std::make_shared<styledmap::StyledMapReload>(frame.settings, frame.services.page);
-    auto wizard = std::make_shared<ToolWindow<styledmap::TfrmStyledMapWizard>>(
-        [window, reload, &settings = frame.settings] {
-            auto* form = new styledmap::TfrmStyledMapWizard(window);
-            // The style the map has shown since the last run.
-            form->ShowParams(
-                QString::fromStdString(settings.GetStrSetting(engine::StrSetting::StyleParamsURL)));
-            QObject::connect(form, &styledmap::TfrmStyledMapWizard::reloadGoogleMap, form,
-                             [reload](const QString& params) { reload->ReloadGoogleMap(params); });
-            return form;
-        });
+    TChromium* crm = &frame.crm;
+    auto reload = std::make_shared<styledmap::StyledMapReload>(
+        frame.services.page, [crm](const QString& params) { crm->KeepStyleParams(params); });
+    auto wizard = std::make_shared<ToolWindow<styledmap::TfrmStyledMapWizard>>([window, reload] {
+        auto* form = new styledmap::TfrmStyledMapWizard(window);
+        QObject::connect(form, &styledmap::TfrmStyledMapWizard::reloadGoogleMap, form,
+                         [reload](const QString& params) { reload->ReloadGoogleMap(params); });
+        return form;
+    });
     w.actStyledMapWizard->setEnabled(true);
     QObject::connect(w.actStyledMapWizard, &QAction::triggered, &menus,
                      [wizard] { wizard->Show(); });

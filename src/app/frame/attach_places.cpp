@@ -109,14 +109,12 @@ PlacesParts AttachPlaces(const PlacesWidgets& w, LayerController& layers, TaskCo
                      [crm = w.crm] { crm->setFocus(); });
     // The frame context lives only while the features are attached: keep what it points to.
     Services* services = &frame.services;
+    // The bar stands just right of where the GPS panel ends, so that both can be shown.
     QObject::connect(
         &places, &PlacesController::locationBarChanged, bar,
         [bar, services, gps = QPointer<QWidget>(w.gpsPanel)](const QString& text, bool visible) {
-            int left = services->page.IsBaiduMap() ? 18 : 8;
-            if (gps) {
-                left += gps->width();
-            }
-            bar->ShowText(text, visible, left);
+            const int gap = services->page.IsBaiduMap() ? 18 : 8;
+            bar->ShowText(text, visible, gps ? LeftBeside(*bar->parentWidget(), *gps, gap) : gap);
         });
 
     QObject::connect(&layers, &LayerController::districtQueryRequested, &places,
@@ -139,7 +137,16 @@ PlacesParts AttachPlaces(const PlacesWidgets& w, LayerController& layers, TaskCo
             places.QueryDistThread();
         });
     }
-    return {tree->SearchBox(), bar, area->Box()};
+    const QPointer<PlacesController> guard(&places);
+    auto queryDistrict = [guard](std::function<void(const QString&)> done) {
+        if (guard) {
+            guard->QueryCurrentDistrict(
+                [done = std::move(done)](const PlacesController::CurrentDistrict& found) {
+                    done(found.region);
+                });
+        }
+    };
+    return {tree->SearchBox(), bar, area->Box(), queryDistrict};
 }
 
 }  // namespace app

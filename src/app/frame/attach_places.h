@@ -30,11 +30,13 @@ struct PlacesWidgets {
 };
 
 // What other features use of the places: the place-search box keeps the search region, the
-// location bar's visibility, the coordinate box shows the area texts of layers and tasks.
+// location bar's visibility, the coordinate box shows the area texts of layers and tasks, and
+// the district step under the map centre (it selects the place and hands its region on).
 struct PlacesParts {
     TWebGMapsLookupEdit* searchBox;
     QWidget* locationBar;
     QPlainTextEdit* coordinatesBox;
+    std::function<void(std::function<void(const QString& region)>)> queryDistrict;
 };
 
 // `layers` switches the 3D city and asks for the district when the centre moves; a load

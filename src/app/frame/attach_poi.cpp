@@ -43,11 +43,7 @@ void AttachPoi(const PoiWidgets& w, const FrameContext& frame) {
     poi.region = [box] { return box ? box->Region() : QString(); };
     const QPointer<QWidget> bar(w.locationBar);
     poi.locationBarVisible = [bar] { return bar && bar->isVisible(); };
-    QObject::connect(&poi, &PoiController::regionFound, &poi, [box](const QString& region) {
-        if (box) {
-            box->SetRegion(region);
-        }
-    });
+    poi.queryDistrict = w.queryDistrict;
 
     auto* panel = new PoiPanel(poi, w.pnlPOI);
     w.pnlPOI->layout()->addWidget(panel);

@@ -18,7 +18,10 @@ struct PoiWidgets {
     // The download area's coordinate text.
     std::function<QString()> coordinates;
     TWebGMapsLookupEdit* searchBox;  // keeps the search region
-    QWidget* locationBar;            // a shown bar moves the found places' list
+    QWidget* locationBar;            // hidden, a search runs the district step first
+    // The places' district step: selects the place under the map centre and hands its region
+    // on.
+    std::function<void(std::function<void(const QString& region)>)> queryDistrict;
 };
 
 void AttachPoi(const PoiWidgets& widgets, const FrameContext& frame);

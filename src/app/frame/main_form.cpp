@@ -134,10 +134,8 @@ TfrmMain::TfrmMain(engine::TSettings& settings, QWebEngineProfile& profile, Main
     settings.SetStrSetting(engine::StrSetting::MainExeName,
                            QCoreApplication::applicationFilePath().toStdString());
     if (options.backgroundWork && settings.GetBoolSetting(engine::BoolSetting::AutoUpdateTileVer)) {
-        d_->versionUpdate = std::make_unique<TileVersionUpdate>(*this, settings, [this] {
-            if (d_->download)
-                d_->download->UrlSettingsChanged();
-        });
+        // A running download hears of the stored versions from the settings themselves.
+        d_->versionUpdate = std::make_unique<TileVersionUpdate>(*this, settings, nullptr);
         d_->versionUpdate->Start();
     }
     setWindowTitle(AppTitle());
@@ -360,9 +358,7 @@ void TfrmMain::CreateControllers() {
 void TfrmMain::AttachFeatures() {
     Impl& d = *d_;
     Ui::TfrmMain& ui = d.ui;
-    const auto urlSettingsChanged = [&d] { d.download->UrlSettingsChanged(); };
-    const FrameContext frame{*this,  *d.services, d.settings, *d.events,
-                             *d.crm, *d.close,    d.stitch,   urlSettingsChanged};
+    const FrameContext frame{*this, *d.services, d.settings, *d.events, *d.crm, *d.close, d.stitch};
     AttachLayers({ui.mniLayerMenu, ui.chkZoomLevels, ui.cbbProfile, d.statusPanels[3],
                   d.statusPanels[4], d.view},
                  *d.layers, frame);
@@ -385,7 +381,8 @@ void TfrmMain::AttachFeatures() {
     connect(d.tasks.get(), &TaskController::coordinatesTextShown, places.coordinatesBox,
             &QPlainTextEdit::setPlainText);
     AttachPoi({ui.pnlPOI, ui.actPOISearch, ui.actclearShapeAndAreaMarker,
-               [&d] { return d.download->Coordinates(); }, places.searchBox, places.locationBar},
+               [&d] { return d.download->Coordinates(); }, places.searchBox, places.locationBar,
+               places.queryDistrict},
               frame);
     AttachMarkers({ui.mniBookmarks, ui.actAddMarker, ui.actBookMarksManager, ui.pnlPOI}, frame);
     AttachTools({ui.actTransformCoord, ui.actIPLocation}, frame);

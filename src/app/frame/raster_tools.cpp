@@ -75,8 +75,10 @@ void RasterTools::CloseStep() {
     if (TfrmImageMerge* dialog = imageMerge_.Made()) {
         dialog->Controller().StopRunAndWait();
     }
+    // Not the clip dialog's FormClose: the program ends without closing it, so the colour it
+    // showed is not stored over one chosen since in the stitch dialog.
     if (TfrmGDALWarp* dialog = gdalWarp_.Made()) {
-        dialog->Controller().FormClose();
+        dialog->Controller().EndRun();
     }
 }
 

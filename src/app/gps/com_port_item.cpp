@@ -26,6 +26,10 @@ void TComPortItem::SetOnConnectionLost(std::function<void()> handler) {
     onConnectionLost_ = std::move(handler);
 }
 
+void TComPortItem::SetOnUnhandledError(std::function<void(std::exception_ptr)> handler) {
+    onUnhandledError_ = std::move(handler);
+}
+
 void TComPortItem::Start() {
     receiver_.Start();
 }
@@ -41,10 +45,12 @@ void TComPortItem::ComRxChar() {
     }
     try {
         receiver_.ComRxChar(port_->ReadAll());
-    } catch (const std::exception& error) {
-        // A line the log could not take: logged like any unhandled error; the next line is
-        // handled normally.
-        engine::AppendLog(std::string("GPS: ") + error.what());
+    } catch (...) {
+        // Caught here rather than unwound through the serial port's notification; the
+        // owner reports it as any unhandled error.
+        if (onUnhandledError_) {
+            onUnhandledError_(std::current_exception());
+        }
     }
 }
 

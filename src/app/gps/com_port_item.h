@@ -3,6 +3,7 @@
 // announces are handed to the receiver (on the thread the port lives on, the UI thread), which
 // cuts lines, hands a point to OnDataNotify for every GGA sentence and logs every line. A port
 // that fails while followed (the receiver unplugged) ends the connection as a stop does.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class TComPortItem {
     void SetOnDataNotify(geodata::TOnDataNotify handler);
     // Called once when a failing port has ended the connection.
     void SetOnConnectionLost(std::function<void()> handler);
+    // Takes an error that a received line raised (the day log or its folder cannot be
+    // written, the fix handler failed) once the line's fix has been handed on; the next line
+    // is handled normally.
+    void SetOnUnhandledError(std::function<void(std::exception_ptr)> handler);
     void Start();
     void Stop();
     bool Connected() const { return receiver_.Connected(); }
@@ -37,6 +42,7 @@ class TComPortItem {
     IGpsSerialPort* port_;  // owned by receiver_
     geodata::GpsReceiver receiver_;
     std::function<void()> onConnectionLost_;
+    std::function<void(std::exception_ptr)> onUnhandledError_;
 };
 
 }  // namespace geodataui

@@ -45,13 +45,15 @@ GpsPanelController::GpsPanelController(Services& services,
                                        std::unique_ptr<geodataui::IGpsSerialPort> port,
                                        std::filesystem::path logFolder,
                                        std::function<void(geodataui::IGpsSerialPort&)> runPortSetup,
+                                       std::function<void(std::exception_ptr)> unhandledError,
                                        QObject* parent)
     : QObject(parent),
       services_(services),
       ownedPort_(std::move(port)),
       port_(ownedPort_.get()),
       logFolder_(std::move(logFolder)),
-      runPortSetup_(std::move(runPortSetup)) {}
+      runPortSetup_(std::move(runPortSetup)),
+      unhandledError_(std::move(unhandledError)) {}
 
 GpsPanelController::~GpsPanelController() = default;
 
@@ -94,6 +96,7 @@ void GpsPanelController::btnStartGPSClick() {
                                              std::unique_ptr<geodata::TGPXwpt> fix,
                                              int) { DoDataNotify(std::move(fix)); });
         comPortItem_->SetOnConnectionLost([this] { SetFollowing(false); });
+        comPortItem_->SetOnUnhandledError(unhandledError_);
     }
     comPortItem_->Start();
     // A port that cannot be opened has shown its message; the panel stays as it was.

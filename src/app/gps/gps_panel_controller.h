@@ -4,6 +4,7 @@
 // A receiver that goes away while followed ends the following; the panel offers a start again.
 #include <QDateTime>
 #include <QObject>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,9 +32,12 @@ class GpsPanelController : public QObject {
 
     // `port`: the serial port made at start-up with its stored settings. `logFolder`: where the
     // raw log of each day goes. `runPortSetup` runs the port-setup dialog on the port.
+    // `unhandledError` takes what a received line raised (the day log cannot be written): the
+    // application's handler for errors nothing else handles.
     GpsPanelController(Services& services, std::unique_ptr<geodataui::IGpsSerialPort> port,
                        std::filesystem::path logFolder,
                        std::function<void(geodataui::IGpsSerialPort&)> runPortSetup,
+                       std::function<void(std::exception_ptr)> unhandledError = {},
                        QObject* parent = nullptr);
     ~GpsPanelController() override;
 
@@ -66,6 +70,7 @@ class GpsPanelController : public QObject {
     geodataui::IGpsSerialPort* port_;
     std::filesystem::path logFolder_;
     std::function<void(geodataui::IGpsSerialPort&)> runPortSetup_;
+    std::function<void(std::exception_ptr)> unhandledError_;
     std::unique_ptr<geodataui::TComPortItem> comPortItem_;  // made on the first start, kept
     std::optional<QDateTime> lastShown_;
     bool panelVisible_ = false;

@@ -27,21 +27,24 @@ QStringList MenuController::StyleNames() const {
 }
 
 QString MenuController::CheckedStyle() const {
+    if (hooks_.activeStyle) {
+        return hooks_.activeStyle();
+    }
     return QString::fromStdString(settings_.GetStrSetting(engine::StrSetting::StyleName));
 }
 
-// StyleMenuClick: a name that cannot be applied leaves the current style; it is stored all
-// the same. It is stored before the switch, so that the style-changed notice checks it.
+// StyleMenuClick: a name that cannot be applied leaves the current style, whose item stays
+// checked; the name is stored all the same.
 void MenuController::StyleMenuClick(const QString& name) {
-    emit checkedStyleChanged(name);
     settings_.SetStrSetting(engine::StrSetting::StyleName, name.toStdString());
     if (hooks_.trySetStyle) {
         hooks_.trySetStyle(name);
     }
+    emit checkedStyleChanged(CheckedStyle());
 }
 
-// WM_STYLECHANGED: the page is drawn again in the new style, and the menu checks the stored
-// name. The Baidu projection is computed natively here, so there is no helper page to reload.
+// WM_STYLECHANGED: the page is drawn again in the new style, and the menu checks the style in
+// force. The Baidu projection is computed natively here, so there is no helper page to reload.
 void MenuController::StyleChanged() {
     if (hooks_.initialized && !hooks_.initialized()) {
         return;
@@ -92,9 +95,6 @@ void MenuController::Settings() {
         return;
     }
     const bool reload = hooks_.showSettings();
-    if (hooks_.settingsClosed) {
-        hooks_.settingsClosed();
-    }
     if (reload) {
         services_.page.LoadMaps();
     }

@@ -23,11 +23,11 @@ class MenuController : public QObject {
     struct Hooks {
         // The settings dialog shown modally; true when the map page must be reloaded.
         std::function<bool()> showSettings;
-        // After the settings dialog has closed: what it saved may change a running download.
-        std::function<void()> settingsClosed;
         // The registered style names and the switch to one (no message when it fails).
         std::function<QStringList()> styleNames;
         std::function<bool(const QString&)> trySetStyle;
+        // The style in force, which a stored name that names no registered style leaves.
+        std::function<QString()> activeStyle;
         // Empties the answer cache and the browser cache (protected folders are never wiped).
         std::function<void()> deleteCaches;
         // A file installed with the program ("readme.txt"), and the installed README.
@@ -42,7 +42,8 @@ class MenuController : public QObject {
     MenuController(engine::TSettings& settings, Services& services, Hooks hooks,
                    QObject* parent = nullptr);
 
-    // Style menu (BuildStyleMenu): the names and the one to check.
+    // Style menu (BuildStyleMenu): the names and the one to check, the style in force (the
+    // plain one while the stored name names no registered style).
     QStringList StyleNames() const;
     QString CheckedStyle() const;
     void StyleMenuClick(const QString& name);  // StyleMenuClick

@@ -134,7 +134,11 @@ void TChromium::RunScript(const QString& code) {
 
 void TChromium::LoadMaps(engine::TSettings& settings) {
     settings.SetBoolSetting(engine::BoolSetting::BigFontMode, false);
-    LoadMaps(PageSettingsFrom(settings));
+    PageSettings page = PageSettingsFrom(settings);
+    if (runStyleParams_) {
+        page.StyleParamsURL = *runStyleParams_;
+    }
+    LoadMaps(page);
 }
 
 void TChromium::ClearCache(const std::filesystem::path& cachePath, QWebEngineProfile* profile) {

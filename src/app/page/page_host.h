@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/core_types.h"
@@ -56,8 +58,12 @@ class TChromium : public QObject {
     // script cannot be read or written; the page is not loaded then.
     void LoadMaps(const PageSettings& settings);
     // The same from the settings store. A load never asks for high-definition tiles, so it
-    // clears the store's BigFontMode first.
+    // clears the store's BigFontMode first. Style parameters kept for the run stand in for
+    // the stored StyleParamsURL.
     void LoadMaps(engine::TSettings& settings);
+    // The Google page's style parameters (the styled-map wizard's last text) for every load
+    // from the settings store until the process ends; nothing stores them.
+    void KeepStyleParams(const QString& params) { runStyleParams_ = params.toStdString(); }
     void DeleteMapAPIFile(bool deleteAll) { files_.DeleteMapAPIFile(deleteAll); }
     // The menu's wipe: empties the web-answer cache folder and has the running browser
     // empty its own cache; no file under the browser is deleted from outside. A protected
@@ -137,6 +143,7 @@ class TChromium : public QObject {
     std::filesystem::path mainJsFile_;
     int flushToken_ = 0;
     int load_ = 0;  // the number given to the address of the last load
+    std::optional<std::string> runStyleParams_;
     bool ready_ = false;
     std::deque<Waiting> waiting_;
 };

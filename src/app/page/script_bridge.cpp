@@ -116,6 +116,51 @@ constexpr char kShim[] = R"JS(
 })(%2, %1, %3);
 )JS";
 
+// The published object's fields, then its properties, each declared as a global variable of
+// the page: the two that hold the return value as empty texts, the events' as bare variables.
+// The object's own name is declared first, as an empty object. They keep the values they got
+// when the document was made; nothing the host does later shows in them.
+struct PageVariable {
+    const char* name;
+    bool text;  // starts as an empty text, else undefined
+};
+constexpr PageVariable kPageVariables[] = {
+    {"FJsReturnValue", true},
+    {"FOnMapMousemoveEvent", false},
+    {"FOnMapZoomChangedEvent", false},
+    {"FOnMapCenterChangedEvent", false},
+    {"FOnPlotElevationEvent", false},
+    {"FOnPlotLatlngsEvent", false},
+    {"FOnMapBoundsChangedEvent", false},
+    {"FOnMapMarkerClickEvent", false},
+    {"FOnMapMarkerDblClickEvent", false},
+    {"FOnMarkerCompletedEvent", false},
+    {"JsReturnValue", true},
+    {"OnMapMouseMove", false},
+    {"OnMapZoomChanged", false},
+    {"OnMapCenterChanged", false},
+    {"OnPlotElevation", false},
+    {"OnPlotLatlngsEvent", false},
+    {"OnMapBoundsChanged", false},
+    {"OnMapMarkerClickEvent", false},
+    {"OnMapMarkerDblClickEvent", false},
+    {"OnMarkerCompletedEvent", false},
+};
+
+// Top-level declarations, so that they land in the page's global scope as `var` does.
+QString PageVariableDeclarations() {
+    const QString object = QLatin1String(kJsProcessorName);
+    QString text = QStringLiteral("var %1;\nif (!%1) %1 = {};\n").arg(object);
+    for (const PageVariable& variable : kPageVariables) {
+        const QString name = QLatin1String(variable.name);
+        text += QStringLiteral("var %1;\n").arg(name);
+        if (variable.text) {
+            text += QStringLiteral("%1 = \"\";\n").arg(name);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 QStringList PageCallbackNames() {
@@ -132,8 +177,9 @@ QString BridgeScriptSource() {
         signatures << JsString(name) + QStringLiteral(":[") + EmptyArguments(name).join(u',') +
                           u']';
     }
-    // The client library stays inside the function scope: pages see only the callbacks.
-    return QStringLiteral("(function () {\n") + ReadChannelClient() +
+    // The client library stays inside the function scope: pages see only the callbacks and
+    // the published object's variables.
+    return PageVariableDeclarations() + QStringLiteral("(function () {\n") + ReadChannelClient() +
            QString::fromUtf8(kShim).arg(JsString(QLatin1String(kJsProcessorName)),
                                         u'{' + signatures.join(u',') + u'}',
                                         JsString(QLatin1String(kBridgeControlName))) +

@@ -39,8 +39,9 @@ class BridgeControl : public QObject {
 // The callbacks' names in declaration order.
 QStringList PageCallbackNames();
 
-// The injected script: the channel's client library followed by the global functions, whose
-// argument counts and empty values come from the published object's methods.
+// The injected script: the published object's variables (its fields and properties) and the
+// channel's client library followed by the global functions, whose argument counts and empty
+// values come from the published object's methods.
 QString BridgeScriptSource();
 
 class TNCJsExtended : public QObject {

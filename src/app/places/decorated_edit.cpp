@@ -267,7 +267,7 @@ void DecoratedEdit::keyPressEvent(QKeyEvent* event) {
             }
             break;
         case Qt::Key_Backspace:
-            if (plainCaret && cursorPosition() <= TextStart()) {
+            if (BackspaceIgnored()) {
                 event->accept();  // the prefix stays
                 return;
             }

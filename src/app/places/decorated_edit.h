@@ -289,6 +289,9 @@ class DecoratedEdit : public QLineEdit {
     void contextMenuEvent(QContextMenuEvent* event) override;
     // True when the last mouse release was taken as a click on the shown address.
     bool UrlClicked() const { return urlClicked_; }
+    // Backspace deletes nothing here: the caret at the start of the text (after the prefix)
+    // with nothing selected; the key is ignored.
+    bool BackspaceIgnored() const { return !hasSelectedText() && cursorPosition() <= TextStart(); }
 
   private:
     void ApplyColours();

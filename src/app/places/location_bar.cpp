@@ -32,4 +32,9 @@ void LocationBar::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+int LeftBeside(const QWidget& map, const QWidget& panel, int gap) {
+    const QPoint end = panel.mapToGlobal(QPoint(panel.width(), 0));
+    return map.mapFromGlobal(end).x() + gap;
+}
+
 }  // namespace app

@@ -23,4 +23,8 @@ class LocationBar : public QLabel {
     QPoint grab_;
 };
 
+// The left edge, in `map`, of a bar `gap` pixels right of where `panel` ends; the panel may be
+// a child of another widget over the map.
+int LeftBeside(const QWidget& map, const QWidget& panel, int gap);
+
 }  // namespace app

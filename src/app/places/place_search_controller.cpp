@@ -6,7 +6,10 @@
 
 namespace app {
 
-PlaceSearchController::PlaceSearchController(QObject* parent) : QObject(parent) {}
+PlaceSearchController::PlaceSearchController(QObject* parent)
+    : QObject(parent), collator_(QLocale(QLocale::Chinese, QLocale::China)) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
 
 void PlaceSearchController::SetNumChars(int value) {
     if (value > 0) {
@@ -18,10 +21,15 @@ void PlaceSearchController::QuerySuggestions(const QString& text) {
     if (!lookupEnabled) {
         return;
     }
+    ++lookups_;
     const int serial = ++serial_;
     if (text.size() < numChars_) {
         Hide();
         return;
+    }
+    // The rows listed for another text cannot be chosen while this one is asked for.
+    if (text != rowsText_ && (visible_ || !rows_.empty())) {
+        Hide();
     }
     const std::string url =
         SuggestionUrl(text.toStdString(), region.toStdString(), apiKey.toStdString());
@@ -33,8 +41,9 @@ void PlaceSearchController::QuerySuggestions(const QString& text) {
 }
 
 void PlaceSearchController::Answered(int serial, const QString& text, SuggestionAnswer answer) {
-    // An answer to an older text may arrive after a newer one: it is not shown.
-    if (serial != serial_) {
+    // An answer to an older text may arrive after a newer one, or after a choice or the
+    // drop-down's closing: it is not shown. Nor is one the user has moved away from.
+    if (serial != serial_ || !BoxStillAsks(text)) {
         return;
     }
     if (answer.kind != SuggestionAnswer::Kind::Found) {
@@ -50,6 +59,10 @@ void PlaceSearchController::Answered(int serial, const QString& text, Suggestion
     FillDropDown(text);
 }
 
+bool PlaceSearchController::BoxStillAsks(const QString& text) const {
+    return (!boxFocused || boxFocused()) && (!boxText || boxText() == text);
+}
+
 void PlaceSearchController::FillDropDown(const QString& text) {
     rows_.clear();
     const QString typed = text.toUpper();
@@ -60,9 +73,10 @@ void PlaceSearchController::FillDropDown(const QString& text) {
             rows_.push_back({display, static_cast<int>(i)});
         }
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
+        return collator_.compare(a.text, b.text) < 0;
     });
+    rowsText_ = text;
     current_ = rows_.empty() ? -1 : 0;
     visible_ = !rows_.empty();
     emit rowsChanged();
@@ -71,6 +85,7 @@ void PlaceSearchController::FillDropDown(const QString& text) {
 
 void PlaceSearchController::Hide() {
     rows_.clear();
+    rowsText_.clear();
     current_ = -1;
     visible_ = false;
     emit rowsChanged();
@@ -115,6 +130,7 @@ void PlaceSearchController::SetCurrentRow(int row) {
 }
 
 void PlaceSearchController::CloseLookup() {
+    ++serial_;
     if (visible_) {
         visible_ = false;
         emit dropDownChanged();

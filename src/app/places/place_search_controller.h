@@ -1,6 +1,7 @@
 #pragma once
 // The suggestion lookup of the place-search box, without the widget: which request a typed
 // text sends, which answer fills the drop-down, the drop-down's rows and keys, and the choice.
+#include <QCollator>
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -42,8 +43,15 @@ class PlaceSearchController : public QObject {
     void SetNumChars(int value);
     int NumChars() const { return numChars_; }
 
+    // The box the lookup serves, asked when an answer arrives: an answer is shown only while
+    // the box has the focus and still holds the text it was asked for. Unset: the box is
+    // focused and holds that text.
+    std::function<bool()> boxFocused;
+    std::function<QString()> boxText;
+
     // QuerySuggestions: after a typed character, Backspace, a paste or a click. Sends the
-    // request off the UI thread; only the answer to the latest request is shown.
+    // request off the UI thread; only the answer to the latest request is shown. Rows of an
+    // earlier text are withdrawn while a new text is asked for.
     void QuerySuggestions(const QString& text);
 
     const std::vector<TResponseData>& Values() const { return values_; }
@@ -56,6 +64,7 @@ class PlaceSearchController : public QObject {
     // AcceptLookup: hides the drop-down and raises onLookupSelect with the current row's
     // suggestion; returns the title the box then shows (empty when nothing was chosen).
     QString AcceptLookup();
+    // Hides the drop-down and discards every answer still out.
     void CloseLookup();
 
     // OnLookupSelect, then OnLookupIndexSelect with the suggestion's index in Values(); the
@@ -63,8 +72,8 @@ class PlaceSearchController : public QObject {
     std::function<void(TResponseData&)> onLookupSelect;
     std::function<void(int index, TResponseData&)> onLookupIndexSelect;
 
-    // Requests sent so far (for tests and logs).
-    int RequestCount() const { return serial_; }
+    // Lookups asked for so far, short texts included (for tests and logs).
+    int RequestCount() const { return lookups_; }
 
   signals:
     // The rows were filled anew (emitted before dropDownChanged).
@@ -76,13 +85,19 @@ class PlaceSearchController : public QObject {
 
   private:
     void Answered(int serial, const QString& text, SuggestionAnswer answer);
+    bool BoxStillAsks(const QString& text) const;
     void FillDropDown(const QString& text);
     void Hide();
 
     int numChars_ = 2;
+    int lookups_ = 0;
+    // Tells the answer that may still be shown from those that arrive too late.
     int serial_ = 0;
+    // Alphabetical as a Chinese system sorts (pinyin), letter case ignored.
+    QCollator collator_;
     std::vector<TResponseData> values_;
     std::vector<Row> rows_;
+    QString rowsText_;  // the text the rows were listed for
     int current_ = -1;
     bool visible_ = false;
 };

@@ -259,12 +259,25 @@ void PlacesController::QueryDistThread() {
         emit locationBarChanged(QString(), false);
         return;
     }
+    const int serial = ++barSerial_;
+    QueryCurrentDistrict([this, serial](const CurrentDistrict& found) {
+        // A bar answer for a centre the map has since left is not shown.
+        if (serial != barSerial_) {
+            return;
+        }
+        emit locationBarChanged(
+            found.pathText.isEmpty() ? QString() : QStringLiteral("当前位置：") + found.pathText,
+            !found.pathText.isEmpty());
+    });
+}
+
+void PlacesController::QueryCurrentDistrict(std::function<void(const CurrentDistrict&)> done) {
     const double lat = settings_.GetFloatSetting(engine::FloatSetting::Latitude);
     const double lng = settings_.GetFloatSetting(engine::FloatSetting::Longitude);
     const int serial = ++districtSerial_;
     if (engine::OutOfChina(lat, lng)) {
         emit regionChanged(QString());
-        emit locationBarChanged(QString(), false);
+        done(CurrentDistrict{});
         return;
     }
     struct DistrictAnswer {
@@ -277,33 +290,31 @@ void PlacesController::QueryDistThread() {
             answer.failed = geodata::QueryDistrict(cache, lat, lng, answer.district).Failed();
             return answer;
         },
-        [this, serial](DistrictAnswer answer) {
-            // An answer for a centre the map has since left is not shown.
-            if (serial != districtSerial_) {
-                return;
-            }
+        [this, serial, done = std::move(done)](DistrictAnswer answer) {
             if (answer.failed) {
                 emit lookupFailed(QStringLiteral("当前位置查询失败：无法读取行政区服务的答复。"));
             }
-            DistrictAnswered(QString::fromStdString(answer.district));
+            // An answer a later lookup overtook changes nothing: the later one decides.
+            if (serial != districtSerial_) {
+                DistrictStep step;
+                ReadDistrictAnswer(QString::fromStdString(answer.district),
+                                   settings_.GetIntSetting(engine::IntSetting::ZoomLevel), step);
+                done(CurrentDistrict{step.pathText, step.region});
+                return;
+            }
+            done(DistrictAnswered(QString::fromStdString(answer.district)));
         });
 }
 
-void PlacesController::DistrictAnswered(const QString& district) {
+PlacesController::CurrentDistrict PlacesController::DistrictAnswered(const QString& district) {
     DistrictStep step;
     if (!ReadDistrictAnswer(district, settings_.GetIntSetting(engine::IntSetting::ZoomLevel),
                             step)) {
         // No district known here: the place search is no longer narrowed to the old one.
         emit regionChanged(QString());
-        emit locationBarChanged(QString(), false);
-        return;
+        return {};
     }
     emit regionChanged(step.region);
-    if (!step.pathText.isEmpty()) {
-        emit locationBarChanged(QStringLiteral("当前位置：") + step.pathText, true);
-    } else {
-        emit locationBarChanged(QString(), false);
-    }
     const QString last = LastNodeText();
     if (last != step.subPlace && last != step.name) {
         const QString place = !step.subPlace.isEmpty() && step.subPlace != QStringLiteral("市区")
@@ -317,6 +328,7 @@ void PlacesController::DistrictAnswered(const QString& district) {
                               ToDateTime(services_.clock.CurrentDateTime()));
     lastQuery_ = services_.clock.Now();
     queried_ = true;
+    return {step.pathText, step.region};
 }
 
 void PlacesController::ShowEncoded(const QString& encodedPath) {

@@ -63,8 +63,21 @@ class PlacesController : public QObject {
     // tmrQueryDistTimer: 500 ms; waits until 3 s passed since the last district lookup.
     void QueryDistTick();
     QTimer& QueryDistTimer() { return tmrQueryDist_; }
-    // QueryDistThread: the district under the stored centre, looked up off the UI thread.
+    // QueryDistThread: the district step for the location bar, when the bar is on; else the
+    // bar hides.
     void QueryDistThread();
+    // What a district lookup found: the path after "当前位置：" (empty when nothing is known
+    // there) and the place-search box's region.
+    struct CurrentDistrict {
+        QString pathText;
+        QString region;
+    };
+    // QueryCurrentDistrict: the district under the stored centre, looked up off the UI thread.
+    // Its answer sets the place-search box's region, selects the place in the tree, stores it as
+    // LastNodeText, focuses the map and sets QueryDistTime; then `done` gets it, on the UI
+    // thread (at once for a centre outside China, which only clears the region). An answer
+    // that a later lookup overtook changes nothing and is only handed to `done`.
+    void QueryCurrentDistrict(std::function<void(const CurrentDistrict&)> done);
 
     // actGetPartitionDistrict ("查询边界线"), actSavePartitionDistrict ("更新边界线").
     void GetPartitionDistrict();
@@ -118,7 +131,7 @@ class PlacesController : public QObject {
     void SetLastNodeText(const QString& text);
     void ShowEncoded(const QString& encodedPath);
     void SetOutline(const QString& name, const QString& encodedPath);
-    void DistrictAnswered(const QString& district);
+    CurrentDistrict DistrictAnswered(const QString& district);
     template <class Result, class Work, class Done>
     void Lookup(Work work, Done done);
 
@@ -135,7 +148,8 @@ class PlacesController : public QObject {
     QTimer tmrQueryDist_;
     std::chrono::steady_clock::time_point lastQuery_{};
     bool queried_ = false;
-    int districtSerial_ = 0;
+    int districtSerial_ = 0;  // every district lookup
+    int barSerial_ = 0;       // the location bar's lookups
 
     QString encodedPath_;  // FEncodedPath, stored form
     QString outlineName_;

@@ -52,6 +52,9 @@ TWebGMapsLookupEdit::TWebGMapsLookupEdit(QWidget* parent) : DecoratedEdit(parent
     // The user may drag the drop-down larger by its lower right corner.
     new TSizeGrip(dropDown_, 0, TSizeGrip::Shape::Square, 10);
 
+    // An answer is shown only to a box that still asks: focused, shown, holding its text.
+    lookup_.boxFocused = [this] { return hasFocus() && isVisible(); };
+    lookup_.boxText = [this] { return Text(); };
     connect(&lookup_, &PlaceSearchController::rowsChanged, this, &TWebGMapsLookupEdit::FillList);
     connect(&lookup_, &PlaceSearchController::dropDownChanged, this,
             &TWebGMapsLookupEdit::ShowDropDown);
@@ -120,11 +123,10 @@ void TWebGMapsLookupEdit::ShowDropDown() {
 }
 
 bool TWebGMapsLookupEdit::HideDropDown() {
-    if (!LookupVisible()) {
-        return false;
-    }
+    // Esc ends the lookup even while its answer is still out.
+    const bool shown = LookupVisible();
     lookup_.CloseLookup();
-    return true;
+    return shown;
 }
 
 void TWebGMapsLookupEdit::AcceptLookup() {
@@ -152,8 +154,11 @@ bool TWebGMapsLookupEdit::event(QEvent* event) {
 }
 
 void TWebGMapsLookupEdit::keyPressEvent(QKeyEvent* event) {
-    // Pastes by key look up even when the clipboard held no text.
-    const bool looksUp = TypesCharacter(*event) || event->matches(QKeySequence::Paste);
+    // Pastes by key look up even when the clipboard held no text; a Backspace that deletes
+    // nothing is ignored.
+    const bool looksUp =
+        (TypesCharacter(*event) && !(event->key() == Qt::Key_Backspace && BackspaceIgnored())) ||
+        event->matches(QKeySequence::Paste);
     if (LookupVisible()) {
         using Nav = PlaceSearchController::Nav;
         bool handled = true;
@@ -228,6 +233,12 @@ void TWebGMapsLookupEdit::focusOutEvent(QFocusEvent* event) {
     if (!dropDown_->underMouse()) {
         lookup_.CloseLookup();
     }
+}
+
+void TWebGMapsLookupEdit::hideEvent(QHideEvent* event) {
+    DecoratedEdit::hideEvent(event);
+    // The drop-down is a window of its own: it would stay on the screen with the box gone.
+    lookup_.CloseLookup();
 }
 
 void TWebGMapsLookupEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include "app/page/page_scripts.h"
-#include "app/places/district_text.h"
 #include "app/tools/text_file_dialog.h"
 #include "app/widgets/failure_message.h"
 #include "engine/core/datum.h"
@@ -15,8 +14,6 @@
 #include "engine/settings/settings.h"
 #include "geodata/boundary/boundary_store.h"
 #include "geodata/export/poi_export.h"
-#include "geodata/search/geocoder.h"
-#include "geodata/search/poi_searcher.h"
 
 namespace app {
 
@@ -88,11 +85,8 @@ void PoiController::Search(const QString& keyword, const QString& tag) {
     QString regionText = region ? region() : QString();
     regionText.replace(QStringLiteral("城区"), QStringLiteral("市"));
     params.Region = regionText.toStdString();
-    // Without the location bar the region may be stale: the worker asks for the district first.
-    const bool lookupDistrict = locationBarVisible && !locationBarVisible();
-    const double lat = settings_.GetFloatSetting(engine::FloatSetting::Latitude);
-    const double lng = settings_.GetFloatSetting(engine::FloatSetting::Longitude);
-    const int zoom = settings_.GetIntSetting(engine::IntSetting::ZoomLevel);
+    // Without the location bar the region may be stale: the district step comes first.
+    const bool lookupDistrict = locationBarVisible && !locationBarVisible() && queryDistrict;
     const QString area = coordinates ? coordinates() : QString();
     if (!area.isEmpty()) {
         // Four vertices make a rectangle; two corners stand for one as well.
@@ -123,10 +117,27 @@ void PoiController::Search(const QString& keyword, const QString& tag) {
 
     const int serial = ++serial_;
     canceled_ = std::make_shared<std::atomic<bool>>(false);
+    if (!lookupDistrict) {
+        StartPaging(serial, std::move(params), limited);
+        return;
+    }
     QPointer<PoiController> self(this);
-    QThreadPool::globalInstance()->start([self, serial, params, limited, cache = cachePath_,
-                                          canceled = canceled_, lookupDistrict, lat, lng, zoom,
-                                          keyword]() mutable {
+    queryDistrict([self, serial, params, limited, keyword](const QString& region) mutable {
+        if (!self || serial != self->serial_) {
+            return;
+        }
+        QString found = region;
+        found.replace(QStringLiteral("城区"), QStringLiteral("市"));
+        params.Region = found.toStdString();
+        self->exportName_ = found + keyword;
+        self->StartPaging(serial, std::move(params), limited);
+    });
+}
+
+void PoiController::StartPaging(int serial, geodata::TRequestParams params, bool limited) {
+    QPointer<PoiController> self(this);
+    QThreadPool::globalInstance()->start([self, serial, params = std::move(params), limited,
+                                          cache = cachePath_, canceled = canceled_]() mutable {
         auto post = [self](auto call) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -137,23 +148,6 @@ void PoiController::Search(const QString& keyword, const QString& tag) {
                 },
                 Qt::QueuedConnection);
         };
-        if (lookupDistrict) {
-            std::string district;
-            DistrictStep step;
-            if (!engine::OutOfChina(lat, lng) &&
-                geodata::QueryDistrict(cache, lat, lng, district)) {
-                ReadDistrictAnswer(QString::fromStdString(district), zoom, step);
-            }
-            QString found = step.region;
-            found.replace(QStringLiteral("城区"), QStringLiteral("市"));
-            params.Region = found.toStdString();
-            post([serial, step, found, keyword](PoiController& c) {
-                if (serial == c.serial_) {
-                    c.exportName_ = found + keyword;
-                    emit c.regionFound(step.region);
-                }
-            });
-        }
         geodata::TPOISearcher searcher(cache);
         geodata::TResponse response;
         int requested = 0;

@@ -13,6 +13,7 @@
 
 #include "app/services/services.h"
 #include "geodata/search/poi_data.h"
+#include "geodata/search/poi_searcher.h"
 
 namespace engine {
 class TSettings;
@@ -38,9 +39,11 @@ class PoiController : public QObject {
     // The place-search box's region and the download area ("lng,lat,..." in GCJ-02).
     std::function<QString()> region;
     std::function<QString()> coordinates;
-    // Whether the location bar shows the district; when it does not, a search looks the
-    // district under the map centre up first and takes its city as the region.
+    // Whether the location bar shows the district; when it does not, a search runs the
+    // district step first (`queryDistrict`, which also selects the place and sets the region
+    // box) and takes the city it hands back, on the UI thread, as the region.
     std::function<bool()> locationBarVisible;
+    std::function<void(std::function<void(const QString& region)>)> queryDistrict;
     // files/marker-icon.png of the KMZ export, installed with the program; none when empty.
     std::filesystem::path iconFile;
 
@@ -91,11 +94,11 @@ class PoiController : public QObject {
     void titleChanged(const QString& title);
     void noticeChanged(const QString& notice);
     void panelShownChanged(bool shown);
-    // The district lookup of a search found this region for the place-search box.
-    void regionFound(const QString& region);
 
   private:
     struct Page;
+    // The search thread's paging, from page 0.
+    void StartPaging(int serial, geodata::TRequestParams params, bool limited);
     void PageArrived(int serial, const Page& page);
     void SearchEnded(int serial, bool limited, int total);
     void PlaceFrom(int run, std::shared_ptr<const std::vector<geodata::TPOIData>> places,

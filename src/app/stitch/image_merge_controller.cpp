@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "app/services/services.h"
 #include "app/widgets/failure_message.h"
@@ -143,14 +146,54 @@ class ImageMergeController::Relay final : public raster::ICombineEvents {
             c->OnConvertCompleted(r, l, o, result);
         });
     }
-    // Queued like the others: the worker never waits for a person.
+    // Shown on the controller's thread as any message; the worker waits until it is closed,
+    // so that the run goes on (and ends, opens its folder, asks to power off) only after the
+    // user has read it. Release() ends the wait when the run is given up.
     void ShowInfo(const std::string& message) override {
-        Post([c = &controller_, r = run_, m = QString::fromStdString(message)] {
+        auto closed = std::make_shared<MessageClosed>();
+        {
+            std::lock_guard lock(mutex_);
+            if (released_) {
+                return;
+            }
+            pending_ = closed;
+        }
+        Post([c = &controller_, r = run_, m = QString::fromStdString(message), closed] {
             c->OnShowInfo(r, m);
+            closed->Set();
         });
+        closed->Wait();
+    }
+
+    // The worker no longer waits for a message, now or later: the run is being stopped and
+    // its thread waited for.
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        if (pending_) {
+            pending_->Set();
+        }
     }
 
   private:
+    class MessageClosed {
+      public:
+        void Set() {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        void Wait() {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return closed_; });
+        }
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool closed_ = false;
+    };
+
     template <typename F>
     void Post(F&& call) {
         QMetaObject::invokeMethod(&controller_, std::forward<F>(call), Qt::QueuedConnection);
@@ -158,6 +201,9 @@ class ImageMergeController::Relay final : public raster::ICombineEvents {
 
     ImageMergeController& controller_;
     int run_;
+    std::mutex mutex_;
+    bool released_ = false;
+    std::shared_ptr<MessageClosed> pending_;
 };
 
 // A worker with what it reads; members are destroyed worker first.
@@ -175,7 +221,14 @@ ImageMergeController::ImageMergeController(engine::TSettings& settings,
       services_(services),
       profilesFolder_(std::move(profilesFolder)) {}
 
-ImageMergeController::~ImageMergeController() = default;
+ImageMergeController::~ImageMergeController() {
+    // The worker may wait for a message that this object would show: let it go before its
+    // thread is waited for.
+    if (run_) {
+        run_->worker->Cancel();
+        run_->relay->Release();
+    }
+}
 
 bool ImageMergeController::CanStart() const {
     return !runAlive_ && !converting_ && FProfiles && FileExists(state_.projectName) &&
@@ -513,6 +566,8 @@ void ImageMergeController::Cancel() {
 void ImageMergeController::StopRunAndWait() {
     if (run_ && runAlive_) {
         run_->worker->Cancel();
+        // Also when this runs under the worker's open message: the worker stops waiting.
+        run_->relay->Release();
         run_->worker->WaitFor();
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The styled-map wizard: a preset list and a tree of map feature groups whose value column is
 // edited with a drop-down list. Every change sends the composed style parameter text
-// (reloadGoogleMap); the default preset sends an empty text. The preset list shows the preset
-// whose text the map shows, and no preset once an edit of the tree has sent the tree's text.
-// Closing only hides the window.
+// (reloadGoogleMap); the default preset sends an empty text. The two are apart: a preset
+// leaves the tree's values, an edit of the tree leaves the preset list's entry, and whichever
+// changed last sent the text the map shows. The window starts on the default preset with
+// every value empty and keeps its values while the program runs; closing only hides it.
 #include <QDialog>
 #include <vector>
 
@@ -24,9 +25,6 @@ class TfrmStyledMapWizard : public QDialog {
     explicit TfrmStyledMapWizard(QWidget* parent = nullptr);
     ~TfrmStyledMapWizard() override;
 
-    // Shows what the map shows with the stored text `params`: its preset, or no preset and
-    // the tree's values for a text the tree made. Sends nothing.
-    void ShowParams(const QString& params);
     // The text the tree's values give now (also clears the rows' Changed flags).
     QString BuildStyleParams();
     const std::vector<PropertyRow>& Rows() const { return rows_; }

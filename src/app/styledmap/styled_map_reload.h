@@ -1,13 +1,11 @@
 #pragma once
-// What the main window does with the wizard's text: it is stored as the page's style
-// parameters (StyleParamsURL, appended to the Google road, terrain and label tile addresses,
-// so that every later load shows it), and the Google page shown takes it at once, drawing its
-// tiles again without a reload. The Baidu page has no use for it.
+// What the main window does with the wizard's text: the Google page shown takes it at once,
+// drawing its tiles again without a reload, and every page loaded later in the run starts with
+// it. The text lives for the run only: nothing stores it, so a new start shows the map as the
+// settings file gives it. The Baidu page has no use for it.
 #include <QString>
+#include <functional>
 
-namespace engine {
-class TSettings;
-}
 namespace app {
 class IMapPage;
 }
@@ -16,14 +14,15 @@ namespace styledmap {
 
 class StyledMapReload {
   public:
-    StyledMapReload(engine::TSettings& settings, app::IMapPage& page)
-        : settings_(settings), page_(page) {}
+    // `forLaterLoads` hands the text to the loads still to come in this run.
+    StyledMapReload(app::IMapPage& page, std::function<void(const QString&)> forLaterLoads)
+        : page_(page), forLaterLoads_(std::move(forLaterLoads)) {}
     // WM_RELOADGOOGLEMAP: an empty text restores the default style.
     void ReloadGoogleMap(const QString& params);
 
   private:
-    engine::TSettings& settings_;
     app::IMapPage& page_;
+    std::function<void(const QString&)> forLaterLoads_;
 };
 
 }  // namespace styledmap

@@ -32,7 +32,9 @@ IPLocationController::IPLocationController(app::IMapPage& page, app::IMessages& 
 IPLocationController::~IPLocationController() {
     stopping_ = true;
     Join(probeThread_);
-    Join(lookupThread_);
+    for (auto& lookup : lookups_) {
+        Join(lookup.thread);
+    }
 }
 
 bool IPLocationController::UpdateTileVerions() {
@@ -92,28 +94,45 @@ bool IPLocationController::Locate(const QString& ip) {
         messages_.ShowWarning(QString::fromUtf8(kInvalidIPMessage));
         return false;
     }
-    if (locating_) {
-        return true;
-    }
-    Join(lookupThread_);
-    locating_ = true;
+    JoinFinishedLookups();
+    // A lookup still out is not waited for: its answer arrives later and is dropped, since the
+    // marker belongs to the address the user asked for last.
+    const int lookup = ++latestLookup_;
+    ++outstanding_;
     const std::filesystem::path cachePath = settings_.GetStrSetting(engine::StrSetting::CachePath);
-    lookupThread_ = std::thread([this, text, cachePath] {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, lookup, text, cachePath, done] {
         std::string address;
         engine::TGLatLng position;
         const bool found = geodata::LocateIP(cachePath, text, address, position).Found();
         QMetaObject::invokeMethod(
             this,
-            [this, found, where = QString::fromStdString(address), position] {
-                LocateDone(found, where, position.lat, position.lng);
+            [this, lookup, found, where = QString::fromStdString(address), position] {
+                LocateDone(lookup, found, where, position.lat, position.lng);
             },
             Qt::QueuedConnection);
+        *done = true;
     });
+    lookups_.push_back({std::move(thread), std::move(done)});
     return true;
 }
 
-void IPLocationController::LocateDone(bool found, const QString& address, double lat, double lng) {
-    locating_ = false;
+void IPLocationController::JoinFinishedLookups() {
+    std::erase_if(lookups_, [](Lookup& lookup) {
+        if (!*lookup.done) {
+            return false;
+        }
+        Join(lookup.thread);
+        return true;
+    });
+}
+
+void IPLocationController::LocateDone(int lookup, bool found, const QString& address, double lat,
+                                      double lng) {
+    --outstanding_;
+    if (lookup != latestLookup_) {
+        return;
+    }
     if (!found) {
         // No place is known: a marker at 0, 0 would only mislead.
         messages_.ShowWarning(QString::fromUtf8(kLookupFailedMessage));

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class TSettings;
@@ -43,9 +45,13 @@ class IPLocationController : public QObject {
     void ChooseVersion(const QString& version);
 
     // btnLocationClick. False for a text that is not a dotted IPv4 address (the warning is
-    // shown; the window gives the edit the focus). A lookup already running is not repeated.
+    // shown; the window gives the edit the focus). Every valid click starts a lookup, also
+    // while earlier ones are still out; only the answer to the latest click is shown.
     bool Locate(const QString& ip);
-    bool Locating() const { return locating_; }
+    // Some lookup has not answered yet.
+    bool Locating() const { return outstanding_ > 0; }
+    // How many lookups have not answered yet.
+    int LookupsOut() const { return outstanding_; }
 
   signals:
     // The probe has begun: the list is empty and btnUpate disabled.
@@ -53,22 +59,30 @@ class IPLocationController : public QObject {
     void versionFound(const QString& version);
     // The probe has ended: btnUpate enabled, the first (newest) version selected.
     void probeFinished();
-    // A lookup has ended (the marker placed or the failure shown).
+    // The latest lookup has ended (the marker placed or the failure shown).
     void locateFinished(bool found);
 
   private:
+    struct Lookup {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
     void ProbeDone();
-    void LocateDone(bool found, const QString& address, double lat, double lng);
+    void LocateDone(int lookup, bool found, const QString& address, double lat, double lng);
+    // Joins the lookup threads that have handed over their answers.
+    void JoinFinishedLookups();
 
     app::IMapPage& page_;
     app::IMessages& messages_;
     engine::TSettings& settings_;
     QStringList versions_;
     bool probing_ = false;
-    bool locating_ = false;
+    int latestLookup_ = 0;  // the number of the latest click's lookup
+    int outstanding_ = 0;   // lookups whose answers have not arrived
     std::atomic<bool> stopping_{false};
     std::thread probeThread_;
-    std::thread lookupThread_;
+    std::vector<Lookup> lookups_;
 };
 
 }  // namespace geodataui

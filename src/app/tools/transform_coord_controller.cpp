@@ -41,9 +41,10 @@ std::optional<double> FromDms(const QString& degreeText, const QString& minuteTe
     const auto degrees = IntOrZero(degreeText);
     const auto minutes = IntOrZero(minuteText);
     const auto seconds = NumberOrZero(secondText, decimalPoint);
-    if (!degrees || !minutes || !seconds || std::abs(*minutes) >= 60 || std::abs(*seconds) >= 60) {
+    if (!degrees || !minutes || !seconds) {
         return std::nullopt;
     }
+    // Minutes and seconds count as typed, 60 and more included: 116° 75′ is 117.25.
     return engine::DMSToDegrees(*degrees, *minutes, *seconds);
 }
 

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/download/worker_reaper.h"
+
 namespace engine {
 
 TileDownloadPool::TileDownloadPool(DownloadLogSink log) : log_(std::move(log)) {}
 
 TileDownloadPool::~TileDownloadPool() {
     Terminate();
+    gate_->Close();
 }
 
 void TileDownloadPool::StartTask(DownloadPlan plan, int threadCount,
                                  TDownloadProgressEvent progress,
-                                 std::shared_ptr<UrlSettingsFeed> urls) {
+                                 std::shared_ptr<UrlSettingsFeed> urls,
+                                 std::function<void()> allFinished) {
     Terminate();
-    task_ = std::make_shared<DownloadTask>(std::move(plan), std::move(urls), log_);
     const int count = std::clamp(threadCount, 1, kMaxThreads);
+    task_ = std::make_shared<DownloadTask>(
+        std::move(plan), std::move(urls),
+        DownloadTask::Owner{log_, std::move(allFinished), count, gate_});
     workers_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto worker = std::make_unique<TTileDownloader>(task_);
@@ -41,10 +47,11 @@ void TileDownloadPool::Resume() {
 }
 
 void TileDownloadPool::Terminate() {
-    // Every worker is told first, so that they all wind down at once, then each is joined.
+    // Every worker is told first, so that they all wind down at once; the reaper joins them.
     for (auto& worker : workers_) {
         worker->Terminate();
     }
+    ReapWorkers(std::move(workers_));
     workers_.clear();
     task_.reset();
 }
@@ -52,6 +59,11 @@ void TileDownloadPool::Terminate() {
 bool TileDownloadPool::AllThreadsFinished() const {
     return std::all_of(workers_.begin(), workers_.end(),
                        [](const auto& worker) { return worker->TaskFinished(); });
+}
+
+bool TileDownloadPool::Quiet() const {
+    return std::none_of(workers_.begin(), workers_.end(),
+                        [](const auto& worker) { return worker->Busy(); });
 }
 
 bool TileDownloadPool::WaitUntilFinished(std::chrono::milliseconds timeout) const {

@@ -42,6 +42,56 @@ UrlSettings UrlSettingsFrom(const TSettings& settings) {
     return out;
 }
 
+namespace {
+
+// The settings UrlSettingsFrom reads.
+bool IsUrlSetting(SettingKind kind, int index) {
+    switch (kind) {
+        case SettingKind::Boolean:
+            return index == static_cast<int>(BoolSetting::DownloadNoLabel) ||
+                   index == static_cast<int>(BoolSetting::BigFontMode);
+        case SettingKind::Integer:
+            return index == static_cast<int>(IntSetting::MapSeverIndex) ||
+                   index == static_cast<int>(IntSetting::TiandituIndex);
+        case SettingKind::String:
+            switch (static_cast<StrSetting>(index)) {
+                case StrSetting::MapLanguageCode:
+                case StrSetting::SatMapTileVer:
+                case StrSetting::RoadMapTileVer:
+                case StrSetting::BNormalUDT:
+                case StrSetting::BNormalVer:
+                case StrSetting::BSatelliteUDT:
+                case StrSetting::BSatelliteVer:
+                case StrSetting::BSatelliteStreetUDT:
+                case StrSetting::BSatelliteStreetVer:
+                    return true;
+                default:
+                    return false;
+            }
+        case SettingKind::Float:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+SettingChanges::Subscription FollowUrlSettings(TSettings& settings,
+                                               std::shared_ptr<UrlSettingsFeed> feed,
+                                               std::function<void(UrlSettings&)> keep) {
+    return settings.Changes().Subscribe(
+        [&settings, feed = std::move(feed), keep = std::move(keep)](SettingKind kind, int index) {
+            if (!IsUrlSetting(kind, index)) {
+                return;
+            }
+            UrlSettings next = UrlSettingsFrom(settings);
+            if (keep) {
+                keep(next);
+            }
+            feed->Set(std::move(next));
+        });
+}
+
 DownloadLogSink LoggerSink() {
     return [](const std::string& message, const std::string& file) {
         AppendLog(message, std::filesystem::path(file));

@@ -38,30 +38,41 @@ TMapType ValidMapType(int index) {
 
 }  // namespace
 
-DownloadTask::DownloadTask(DownloadPlan plan, std::shared_ptr<UrlSettingsFeed> urls,
-                           DownloadLogSink log)
+DownloadTask::DownloadTask(DownloadPlan plan, std::shared_ptr<UrlSettingsFeed> urls, Owner owner)
     : plan_(std::move(plan)),
       cursor_(plan_.Bounds, plan_.MaxTiles),
       urls_(urls ? std::move(urls) : std::make_shared<UrlSettingsFeed>()),
-      log_(std::move(log)) {}
+      owner_(std::move(owner)),
+      gate_(owner_.gate ? owner_.gate : std::make_shared<CallbackGate>()) {}
 
 void DownloadTask::Log(const std::string& message) const {
-    if (!log_) {
+    if (!owner_.log) {
         return;
     }
     try {
-        log_(message, plan_.Settings.LogFileName);
+        CallOwner([&] { owner_.log(message, plan_.Settings.LogFileName); });
     } catch (...) {
         // A log that cannot be written must not end a worker.
     }
 }
 
 void DownloadTask::WorkerFinished() {
+    bool last = false;
     {
         std::lock_guard lock(mutex_);
         ++finishedWorkers_;
+        last = finishedWorkers_ == owner_.workers;
     }
     finished_.notify_all();
+    if (last && owner_.allFinished) {
+        try {
+            CallOwner(owner_.allFinished);
+        } catch (const std::exception& error) {
+            Log(std::string("TTileDownloader.Execute:") + error.what());
+        } catch (...) {
+            Log("TTileDownloader.Execute:");
+        }
+    }
 }
 
 int DownloadTask::FinishedWorkers() const {
@@ -84,10 +95,7 @@ TTileDownloader::TTileDownloader(std::shared_ptr<DownloadTask> task)
       FDownloadDelay(task_->Plan().Settings.DownloadDelay),
       FLogFile(task_->Plan().Settings.LogFileName),
       FForceOverWrite(task_->Plan().Settings.OverWriteDownload),
-      F404Image(task_->Plan().SubstituteImage) {
-    // Pause and terminate cut a request short, so neither waits for a slow server.
-    FHttp.SetAbortCheck([this] { return ShouldHalt(); });
-}
+      F404Image(task_->Plan().SubstituteImage) {}
 
 TTileDownloader::~TTileDownloader() {
     Terminate();
@@ -135,22 +143,35 @@ void TTileDownloader::WaitFor() {
     }
 }
 
-bool TTileDownloader::ShouldHalt() const {
-    return !running_.load(std::memory_order_relaxed) || terminated_.load(std::memory_order_relaxed);
+bool TTileDownloader::Halted() const {
+    return !running_.load(std::memory_order_acquire) || Terminated();
 }
 
 bool TTileDownloader::WaitForSignal() {
     std::unique_lock lock(mutex_);
     signal_.wait_for(lock, FWaitTime, [this] { return run_ || Terminated(); });
-    return run_ && !Terminated();
+    // Busy is set under the lock that Stop takes, so once Stop has returned a worker that is
+    // not busy cannot take an address before the next Start.
+    const bool go = run_ && !Terminated();
+    busy_.store(go, std::memory_order_release);
+    return go;
 }
 
-bool TTileDownloader::SleepWhileRunning(std::chrono::milliseconds duration) {
+void TTileDownloader::Idle() {
+    std::lock_guard lock(mutex_);
+    busy_.store(false, std::memory_order_release);
+}
+
+void TTileDownloader::SleepWhileRunning(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
-    return !signal_.wait_for(lock, duration, [this] { return !run_ || Terminated(); });
+    signal_.wait_for(lock, duration, [this] { return !run_ || Terminated(); });
 }
 
-bool TTileDownloader::WaitForResume() {
+bool TTileDownloader::WaitBeforeNextTry() {
+    if (!Halted()) {
+        return true;
+    }
+    Idle();
     while (!Terminated()) {
         if (WaitForSignal()) {
             return true;
@@ -162,10 +183,17 @@ bool TTileDownloader::WaitForResume() {
 void TTileDownloader::Execute() {
     while (!Terminated()) {
         if (WaitForSignal()) {
+            const bool finishedBefore = TaskFinished();
             TTile tile;
             if (GetNextTile(tile)) {
                 std::filesystem::path fileName;
                 GetTile(tile, fileName);
+            }
+            Idle();
+            // Counted out once it holds nothing, so that whoever hears of the last worker
+            // finds every worker quiet.
+            if (!finishedBefore && TaskFinished()) {
+                task_->WorkerFinished();
             }
         }
         if (TaskFinished() && Active()) {
@@ -178,9 +206,7 @@ bool TTileDownloader::GetNextTile(TTile& tile) {
     if (task_->Cursor().GetNextTile(tile)) {
         return true;
     }
-    if (!taskFinished_.exchange(true, std::memory_order_acq_rel)) {
-        task_->WorkerFinished();
-    }
+    taskFinished_.store(true, std::memory_order_release);
     return false;
 }
 
@@ -199,7 +225,7 @@ void TTileDownloader::Report(bool succeed, std::int64_t size, int resultCode) {
     }
     const auto clamped = static_cast<std::int32_t>(
         std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
-    onProgress_(succeed, clamped, resultCode);
+    task_->CallOwner([&] { onProgress_(succeed, clamped, resultCode); });
 }
 
 bool TTileDownloader::FindExisting(const std::filesystem::path& path, std::int64_t& size) {
@@ -215,12 +241,9 @@ bool TTileDownloader::WriteTile(const std::filesystem::path& path, const std::st
     return StoreTileFile(path, body);
 }
 
-TTileDownloader::Fetch TTileDownloader::HttpGetImage(const std::string& url, std::string& response,
-                                                     bool& imageNotFound, int& resultCode) {
+void TTileDownloader::HttpGetImage(const std::string& url, std::string& response,
+                                   bool& imageNotFound, int& resultCode) {
     HttpResponse answer = FHttp.Get(url);
-    if (answer.aborted) {
-        return Fetch::Halted;
-    }
     if (!answer.transferred) {
         // No answer, a time-out or a body cut short: the status of a missing answer. The reason
         // is logged once per tile, so endless retries against a dead server cannot flood the log.
@@ -229,7 +252,7 @@ TTileDownloader::Fetch TTileDownloader::HttpGetImage(const std::string& url, std
             task_->Log(answer.error.empty() ? std::string("no HTTP answer") : answer.error);
         }
         resultCode = 500;
-        return Fetch::Answered;
+        return;
     }
     if (!answer.body.empty()) {
         response = std::move(answer.body);
@@ -238,7 +261,6 @@ TTileDownloader::Fetch TTileDownloader::HttpGetImage(const std::string& url, std
     if (resultCode == 400 || resultCode == 404) {
         imageNotFound = true;
     }
-    return Fetch::Answered;
 }
 
 bool TTileDownloader::GetTile(const TTile& tile, std::filesystem::path& fileName) {
@@ -300,39 +322,35 @@ bool TTileDownloader::GetTile(const TTile& tile, std::filesystem::path& fileName
                 break;
             }
 
+            // The first try of each pass is part of the tile in hand and runs whatever the
+            // run switch says; a further try waits while the worker is paused, and a
+            // terminated worker gives the tile up instead.
             int tries = 0;
             transportErrorLogged_ = false;
             bool imageNotFound = false;
             bool gaveUp = false;
-            bool resumed = false;
             while (!saved && (FFailedTryTimes == 0 || tries < FFailedTryTimes) && !imageNotFound) {
-                if (tries > 0 && FDownloadDelay > 0 && !resumed) {
-                    if (!SleepWhileRunning(std::chrono::seconds(FDownloadDelay)) &&
-                        !WaitForResume()) {
+                if (tries > 0) {
+                    const bool delayed = FDownloadDelay > 0;
+                    if (delayed) {
+                        SleepWhileRunning(std::chrono::seconds(FDownloadDelay));
+                    }
+                    if (!WaitBeforeNextTry()) {
                         gaveUp = true;
                         break;
                     }
-                    // A new random server for the next try.
-                    urls = BuildUrls(tile);
-                    const std::string& fresh = pass == 0 ? urls.Base : urls.Overlay;
-                    if (!fresh.empty()) {
-                        url = fresh;
+                    if (delayed) {
+                        // A new random server for the next try.
+                        urls = BuildUrls(tile);
+                        const std::string& fresh = pass == 0 ? urls.Base : urls.Overlay;
+                        if (!fresh.empty()) {
+                            url = fresh;
+                        }
                     }
                 }
-                resumed = false;
                 status = 200;
                 FImageStream.clear();
-                if (HttpGetImage(url, FImageStream, imageNotFound, status) == Fetch::Halted) {
-                    // Paused or terminated mid-request: the try does not count; the same
-                    // address is taken up again after Start.
-                    if (!WaitForResume()) {
-                        gaveUp = true;
-                        break;
-                    }
-                    imageNotFound = false;
-                    resumed = true;
-                    continue;
-                }
+                HttpGetImage(url, FImageStream, imageNotFound, status);
                 if (FMapType == TMapType::mtSosoRoadMap && (status == 302 || imageNotFound) &&
                     !F404Image.empty()) {
                     // The whole body becomes the substitute tile, never a mix of both.

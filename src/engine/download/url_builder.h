@@ -26,6 +26,8 @@ struct UrlSettings {
     std::string BSatelliteVer = "009";
     std::string BSatelliteStreetUDT = "20140620";
     std::string BSatelliteStreetVer = "025";
+
+    friend bool operator==(const UrlSettings&, const UrlSettings&) = default;
 };
 
 // Gives a value from 0 to n - 1; the default draws from RandomIndex.

@@ -169,6 +169,7 @@ void TIniConfig::SetBoolSetting(int index, bool value) {
     } else {
         ini_.WriteString(SectionName(prop->kind), prop->name, value ? "1" : "0");
     }
+    changes_.Announce(prop->kind, index);
 }
 
 void TIniConfig::SetIntSetting(int index, std::int32_t value) {
@@ -181,6 +182,7 @@ void TIniConfig::SetIntSetting(int index, std::int32_t value) {
     } else {
         ini_.WriteString(SectionName(prop->kind), prop->name, FormatInt(value));
     }
+    changes_.Announce(prop->kind, index);
 }
 
 void TIniConfig::SetFloatSetting(int index, double value) {
@@ -193,6 +195,7 @@ void TIniConfig::SetFloatSetting(int index, double value) {
     } else {
         ini_.WriteString(SectionName(prop->kind), prop->name, FormatFloat(value));
     }
+    changes_.Announce(prop->kind, index);
 }
 
 void TIniConfig::SetStrSetting(int index, std::string_view value) {
@@ -205,6 +208,7 @@ void TIniConfig::SetStrSetting(int index, std::string_view value) {
     } else {
         ini_.WriteString(SectionName(prop->kind), prop->name, value);
     }
+    changes_.Announce(prop->kind, index);
 }
 
 }  // namespace engine

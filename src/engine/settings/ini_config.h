@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/settings/ini_file.h"
+#include "engine/settings/setting_changes.h"
 
 namespace engine {
 
@@ -58,6 +59,9 @@ class TIniConfig {
     void SetFloatSetting(int index, double value);
     void SetStrSetting(int index, std::string_view value);
 
+    // Every setter that wrote or removed its key announces it here.
+    SettingChanges& Changes() const { return changes_; }
+
     // Section of a type.
     static std::string_view SectionName(SettingKind kind);
 
@@ -87,6 +91,7 @@ class TIniConfig {
     std::vector<std::string> defPropValues_;
     mutable std::mutex loggedLock_;
     mutable std::set<std::string> logged_;  // guarded by loggedLock_
+    mutable SettingChanges changes_;
 };
 
 }  // namespace engine

@@ -170,6 +170,10 @@ TPointList2* TGPX::BindSelection() {
     }
     TPointList2* list1 = *first;
     TPointList2* list2 = *second;
+    // A join reads the ends of both lists: an empty route or segment has none to join.
+    if (list1->Count() == 0 || list2->Count() == 0) {
+        return nullptr;
+    }
     // The join releases the second list and its points: forget every reference to them.
     std::vector<const void*> released{list2};
     for (int i = 0; i < list2->Count(); ++i) {

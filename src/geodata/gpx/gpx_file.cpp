@@ -17,8 +17,10 @@ double NumberOr(std::string_view text, double fallback) {
     return value ? *value : fallback;
 }
 
-std::int64_t IntegerOr(std::string_view text, std::int64_t fallback) {
-    const auto value = engine::ParseInt(TrimWhite(text));
+// A number outside the signed 32-bit range of the fields is not a number of them: it takes the
+// default rather than the low bits (4294967297 would read as 1, 2147483648 as its negative).
+std::int32_t IntegerOr(std::string_view text, std::int32_t fallback) {
+    const auto value = engine::ParseInt32(TrimWhite(text));
     return value ? *value : fallback;
 }
 
@@ -261,7 +263,7 @@ void TGPXFile::ReadCopyright(pugi::xml_node node, TGPXcopyright& copyright) {
     if (const auto author = AttributeNoCase(node, "author")) {
         copyright.author = author.value();
     }
-    copyright.year = static_cast<std::int32_t>(IntegerOr(Text(node, "year"), -1));
+    copyright.year = IntegerOr(Text(node, "year"), -1);
     copyright.license = Text(node, "license");
     copyright.filled = true;
 }
@@ -320,7 +322,7 @@ void TGPXFile::ReadWaypoint(pugi::xml_node node, TGPXwptList& list) {
     p.vdop = dilution(kVdop);
     p.pdop = dilution(kPdop);
     p.ageofdgpsdata = NumberOr(c.Text(kAge), -1);
-    p.dgpsid = static_cast<std::int32_t>(IntegerOr(c.Text(kDgpsid), -1));
+    p.dgpsid = IntegerOr(c.Text(kDgpsid), -1);
     p.extensions = ExtensionContent(c.nodes[kExtensions]);
 }
 
@@ -333,7 +335,7 @@ void TGPXFile::ReadLineFields(pugi::xml_node node, Line& line, std::string& type
     if (const auto link = LastChildNoCase(node, "link")) {
         ReadLink(link, line.Link);
     }
-    line.number = static_cast<std::int32_t>(IntegerOr(Text(node, "number"), -1));
+    line.number = IntegerOr(Text(node, "number"), -1);
     type = Text(node, "type");
     if (const std::string color = Text(node, "topografix:color"); !color.empty()) {
         line.LineStyle.SetColorStr(color);

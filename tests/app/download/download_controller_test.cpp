@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -284,14 +285,44 @@ testsupport::TileServer::Rule SlowTiles(std::chrono::milliseconds delay) {
     return [delay](const testsupport::TileRequest&) { return ta::Slow(ta::Png(), delay); };
 }
 
+// Answers wait on whichever hold the test sets; none: they come at once.
+class SwitchedHold {
+  public:
+    explicit SwitchedHold(testsupport::TileServer& server) : server_(server) {
+        server.SetRule([this](const testsupport::TileRequest&) {
+            if (auto hold = Current())
+                hold->Hold();
+            return ta::Png();
+        });
+    }
+    // Answers from now on wait until the returned hold lets them go.
+    std::shared_ptr<testsupport::AnswerHold> HoldFromNow() {
+        auto hold = std::make_shared<testsupport::AnswerHold>(server_.Server());
+        std::lock_guard lock(mutex_);
+        current_ = hold;
+        return hold;
+    }
+
+  private:
+    std::shared_ptr<testsupport::AnswerHold> Current() {
+        std::lock_guard lock(mutex_);
+        return current_;
+    }
+    testsupport::TileServer& server_;
+    std::mutex mutex_;
+    std::shared_ptr<testsupport::AnswerHold> current_;
+};
+
 TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
-    Harness h(SlowTiles(120ms));
+    Harness h;
+    SwitchedHold answers(h.server);
     h.settings.SetIntSetting(engine::IntSetting::MaxThread, 2);
     h.SetBox(kLat1, kLng1, kLat2, kLng2);
     h.SetLevels({10, 11, 12, 13, 14});
     QSignalSpy finished(h.controller.get(), &app::DownloadController::finished);
+    auto inHand = answers.HoldFromNow();
     h.controller->Start();
-    ASSERT_TRUE(WaitUntil([&] { return h.controller->Counters().Succeed >= 2; }));
+    ASSERT_TRUE(inHand->WaitUntilHeld(2));
 
     h.fakes.messages.answers = {false};
     h.controller->PauseOrResume();
@@ -305,21 +336,24 @@ TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
     EXPECT_FALSE(h.controller->TimerActive());
     EXPECT_EQ(h.taskbar.ProgressState(), app::TfspTaskProgressState::fstpsNoProgress);
     EXPECT_EQ(h.controller->StatusText(), QStringLiteral("暂停"));
-    Spin(400ms);  // a request in hand is cut off within the workers' wait slice
-    const int requestsWhilePaused = h.server.Total();
-    const std::size_t filesWhilePaused = CountFiles(h.tiles());
+    // The two requests in hand run to their end and their tiles are counted; then nothing
+    // more is asked for or written.
+    inHand->Release();
+    ASSERT_TRUE(WaitUntil([&] { return h.controller->Counters().Succeed == 2; }));
     Spin(800ms);
-    EXPECT_EQ(h.server.Total(), requestsWhilePaused);
-    EXPECT_EQ(CountFiles(h.tiles()), filesWhilePaused);
+    EXPECT_EQ(h.server.Total(), 2);
+    EXPECT_EQ(CountFiles(h.tiles()), 2u);
+    EXPECT_EQ(h.controller->Counters().Succeed, 2);
 
     // Resuming does not ask.
+    inHand = answers.HoldFromNow();
     h.controller->PauseOrResume();
     EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsDownloading);
     EXPECT_EQ(h.controller->PauseCaption(), QStringLiteral("暂停"));
     EXPECT_TRUE(h.controller->TimerActive());
     EXPECT_EQ(h.taskbar.ProgressState(), app::TfspTaskProgressState::fstpsNormal);
     EXPECT_EQ(h.Questions().size(), 2);
-    ASSERT_TRUE(WaitUntil([&] { return h.server.Total() > requestsWhilePaused; }));
+    ASSERT_TRUE(inHand->WaitUntilHeld(2));
 
     h.fakes.messages.answers = {false};
     h.controller->Stop();
@@ -332,10 +366,12 @@ TEST(DownloadController, PauseResumeAndStopAskFirstAndHaltTheWorkers) {
     EXPECT_TRUE(h.controller->CanStart());
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished[0][0].toBool());
-    Spin(400ms);
-    const int requestsAfterStop = h.server.Total();
+    // The tiles in hand still land, uncounted after the stop; nothing more is asked for.
+    inHand->Release();
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(h.tiles()) == 4; }));
     Spin(800ms);
-    EXPECT_EQ(h.server.Total(), requestsAfterStop);
+    EXPECT_EQ(h.server.Total(), 4);
+    EXPECT_EQ(h.controller->Counters().Succeed, 2);
     // A stopped task shows neither the power-off question nor the summary.
     EXPECT_EQ(h.Questions().size(), 4);
     EXPECT_TRUE(h.fakes.powerOff.captions.isEmpty());
@@ -354,8 +390,9 @@ TEST(DownloadController, PausedAndResumedTasksLoseAndRepeatNoCount) {
         h.fakes.messages.answers = {true};
         h.controller->PauseOrResume();
         ASSERT_EQ(h.controller->Status(), TDownloadStatus::dsPaused);
-        Spin(300ms);
-        // Whatever arrived while paused has been counted: the counters match the disk.
+        // The tiles in hand arrive while paused and are counted: the counters match the disk.
+        ASSERT_TRUE(
+            WaitUntil([&] { return h.controller->Counters().Succeed == h.server.Total(); }));
         EXPECT_EQ(h.controller->Counters().Succeed,
                   static_cast<std::int64_t>(CountFiles(h.tiles())));
         h.controller->PauseOrResume();
@@ -563,6 +600,17 @@ testsupport::TileServer::Rule FastThenSlow(int fast, std::chrono::milliseconds d
     };
 }
 
+// The first `fast` tiles are answered at once, the others once `hold` lets them go.
+testsupport::TileServer::Rule FastThenHeld(int fast,
+                                           std::shared_ptr<testsupport::AnswerHold> hold) {
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return [served, fast, hold](const testsupport::TileRequest&) {
+        if (served->fetch_add(1) >= fast)
+            hold->Hold();
+        return ta::Png();
+    };
+}
+
 // Starts two workers on a server that answers two tiles at once and then stalls; true once
 // both tiles are in and the timer runs.
 bool StartWithTwoTilesIn(Harness& h) {
@@ -613,15 +661,19 @@ TEST(DownloadController, TheRunningSpeedIsPerSecondWhateverTheTicksInterval) {
     }
 }
 
-TEST(DownloadController, ThirtyIdleMinutesEndTheTaskAndStopItsWorkers) {
-    Harness h(FastThenSlow(2, 1500ms));
+TEST(DownloadController, ThirtyIdleMinutesEndTheTaskOnceTheTilesInHandAreIn) {
+    Harness h;
+    auto hold = std::make_shared<testsupport::AnswerHold>(h.server.Server());
+    h.server.SetRule(FastThenHeld(2, hold));
     h.settings.SetIntSetting(engine::IntSetting::MaxThread, 2);
     h.SetBox(kLat1, kLng1, kLat2, kLng2);
     h.SetLevels({10, 11, 12});
     const std::int64_t count = h.controller->TileCount();
     h.controller->Start();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return h.controller->Counters().Succeed == 2 && h.controller->TimerActive(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return h.controller->Counters().Succeed == 2 && h.controller->TimerActive() &&
+               hold->Held() == 2;
+    }));
     h.controller->Tick();
     // A long pause does not count as idle time: resuming is activity.
     h.fakes.messages.answers = {true};
@@ -634,27 +686,27 @@ TEST(DownloadController, ThirtyIdleMinutesEndTheTaskAndStopItsWorkers) {
     h.fakes.clock.Advance(29min);
     h.controller->Tick();
     EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsDownloading);
+    // Idle: the workers are stopped, but the two tiles in hand are still coming.
     h.fakes.clock.Advance(1min);
     h.controller->Tick();
-    EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsStopped);
+    h.controller->Tick();
+    EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsDownloading);
+    EXPECT_EQ(h.Questions().size(), 1) << "no summary while tiles are being written";
+
+    hold->Release();
+    ASSERT_TRUE(h.RunToEnd());
     // The tiles never fetched are still to download; the task does not read as complete.
     EXPECT_EQ(
         h.Questions().back(),
-        QStringLiteral("已成功下载 2 张瓦片，还有 ") + QString::number(count - 2) +
-            QStringLiteral(" 张需要下载，请重新下载一次。\r\n") +
-            QStringLiteral("文件大小为 138B，下载共耗时 ") +
+        QStringLiteral("已成功下载 4 张瓦片，还有 ") + QString::number(count - 4) +
+            QStringLiteral(" 张需要下载，请重新下载一次。\r\n") + QStringLiteral("文件大小为 ") +
+            Size(4 * kPngSize) + QStringLiteral("，下载共耗时 ") +
             QString::fromStdString(engine::FormatElapsedTime(h.controller->Counters().ElapsedMs)) +
             QStringLiteral(" 。") + QStringLiteral("\r\n\r\n平均下载速度 0B/s，0 张/s ") +
             QStringLiteral("\r\n\r\n现在是否需要拼接或者导出地图？"));
-    // The slow answers in hand would have landed by now had the workers run on. A request a
-    // worker sent just before the pause may still reach the server (and is cut off), so the
-    // count is taken once those have arrived.
-    Spin(500ms);
-    const int requests = h.server.Total();
-    Spin(2500ms);
-    EXPECT_EQ(CountFiles(h.tiles()), 2u);
-    EXPECT_EQ(h.server.Total(), requests);
-    EXPECT_EQ(h.controller->Counters().Succeed, 2);
+    EXPECT_EQ(CountFiles(h.tiles()), 4u);
+    EXPECT_EQ(h.server.Total(), 4) << "no address was taken after the idle end";
+    EXPECT_EQ(h.controller->Counters().Succeed, 4);
 }
 
 TEST(DownloadController, AutomaticStitchingTakesTheTaskWithoutSummaryOrPowerOffQuestion) {

@@ -17,6 +17,7 @@
 #include "app/support/fake_services.h"
 #include "app/taskbar/taskbar_progress.h"
 #include "engine/core/tile_math.h"
+#include "engine/download/worker_reaper.h"
 #include "engine/log/logger.h"
 #include "engine/settings/settings.h"
 #include "support/settings_paths_in.h"
@@ -130,6 +131,9 @@ class Harness {
     }
     ~Harness() {
         controller.reset();
+        // The workers let go of have ended before the server and the folders go.
+        server.Server().Stop();
+        EXPECT_TRUE(engine::WaitForReapedWorkers(std::chrono::seconds(30)));
         engine::SetLogFolder({});
     }
 

@@ -1,12 +1,14 @@
-// URL settings changed while a task runs reach its workers from their next tile, but for the
-// two that the task's rectangles were made with.
+// URL settings written while a task runs, by whoever writes them, reach its workers from
+// their next tile, but for the two that the task's rectangles were made with.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/tools/ip_location_controller.h"
 #include "download_harness.h"
 
 namespace downloadui {
@@ -35,7 +37,6 @@ TEST(DownloadUrlSettings, ARunningTaskTakesNewUrlSettingsButKeepsItsGrid) {
     // The provincial service works on another grid than the task's rectangles.
     h.settings.SetIntSetting(engine::IntSetting::TiandituIndex, 1);
     h.settings.SetBoolSetting(engine::BoolSetting::DownloadNoLabel, true);
-    h.controller->UrlSettingsChanged();
     const std::size_t at = h.server.Targets().size();
     ASSERT_TRUE(WaitUntil([&] { return h.server.Targets().size() >= at + 2 * kThreads + 10; }));
     const std::vector<std::string> after = h.server.Targets();
@@ -65,6 +66,36 @@ TEST(DownloadUrlSettings, ARunningTaskTakesNewUrlSettingsButKeepsItsGrid) {
     h.fakes.messages.answers = {true};
     h.controller->Stop();
     EXPECT_EQ(h.controller->Status(), TDownloadStatus::dsStopped);
+}
+
+// The historic-map window stores the chosen version, and that alone reaches the running task.
+TEST(DownloadUrlSettings, AVersionChosenWhileATaskRunsIsInTheRequestsThatFollow) {
+    Harness h;
+    auto hold = std::make_shared<testsupport::AnswerHold>(h.server.Server());
+    auto served = std::make_shared<std::atomic<int>>(0);
+    h.server.SetRule([hold, served](const testsupport::TileRequest&) {
+        if (served->fetch_add(1) == 0)
+            hold->Hold();  // the first tile is in hand while the version is chosen
+        return ta::Jpeg();
+    });
+    h.fakes.page.mapType = TMapType::mtGoogleSatellite;
+    h.settings.SetIntSetting(engine::IntSetting::MaxThread, 1);
+    h.SetBox(39.90, 116.30, 40.00, 116.45);
+    h.SetLevels({12, 13});
+    h.fakes.messages.answers = {false};  // the summary: no stitch
+    h.controller->Start();
+    ASSERT_TRUE(hold->WaitUntilHeld(1));
+
+    geodataui::IPLocationController historic(h.fakes.page, h.fakes.messages, h.settings);
+    historic.ChooseVersion(QStringLiteral("140"));
+    hold->Release();
+    ASSERT_TRUE(h.RunToEnd());
+
+    const std::vector<std::string> targets = h.server.Targets();
+    ASSERT_GT(targets.size(), 2u);
+    EXPECT_TRUE(Has(targets[0], "lyrs=s@152&")) << targets[0];
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        EXPECT_TRUE(Has(targets[i], "lyrs=s@140&")) << targets[i];
 }
 
 }  // namespace

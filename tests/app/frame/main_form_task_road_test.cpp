@@ -287,6 +287,35 @@ TEST_F(MainFormTaskRoadTest, ATypedTaskNameOutlivesEveryReload) {
     EXPECT_NE(combo->currentText(), QStringLiteral("我的任务"));
 }
 
+// 显示范围 writes the area back into 坐标范围 as the page reports it: the Google page as it
+// reports a drawn shape (a rectangle north-east corner first, an outline from its last vertex,
+// five decimals), the Baidu page in the order given with plain numbers.
+TEST_F(MainFormTaskRoadTest, AShownAreaIsWrittenBackAsThePageReportsIt) {
+    struct Case {
+        engine::TMapType layer;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {engine::TMapType::mtGoogleRoadMap, "110.69984,2.00000,110.70984,2.01000",
+         "110.70984,2.01000,110.69984,2.00000"},
+        {engine::TMapType::mtGoogleRoadMap, "117.30,39.90,117.42,39.91,117.36,39.97",
+         "117.36000,39.97000,117.42000,39.91000,117.30000,39.90000"},
+        {engine::TMapType::mtBaiduRoadMap, "116.40000,39.90000,116.45000,39.95000",
+         "116.4,39.9,116.45,39.95"},
+        {engine::TMapType::mtBaiduRoadMap, "117.30,39.90,117.42,39.91,117.36,39.97",
+         "117.3,39.9,117.42,39.91,117.36,39.97"},
+    };
+    OpenWindow(engine::TMapType::mtGoogleRoadMap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SwitchLayer(c.layer);
+        EXPECT_EQ(ShowTyped(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Find<QPlainTextEdit>("mmoCoordinates")->toPlainText(),
+                  QString::fromUtf8(c.shown));
+    }
+}
+
 // 显示范围 pairs the typed area with the district chosen, also for two corners that the page
 // shows and reports as a rectangle; a drawn area ends the pair.
 TEST_F(MainFormTaskRoadTest, ATypedAreaKeepsTheDistrictItWasShownFor) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clip/frm_gdal_warp.h"
+#include "app/clip/gdal_warp_controller.h"
 #include "app/frame/raster_tools.h"
 #include "app/stitch/frm_image_merge.h"
 #include "app/stitch/image_merge_controller.h"
@@ -19,6 +20,7 @@
 #include "app/support/fake_services.h"
 #include "app/support/qt_print.h"
 #include "app/widgets/colour_box.h"
+#include "app/widgets/colour_table.h"
 #include "app/widgets/progress_bar_ex.h"
 
 namespace {
@@ -231,6 +233,47 @@ TEST_F(RasterToolsTest, ClipDialogWidgetsByName) {
     EXPECT_FALSE(dialog->Controller().Transparent());
     tools->ShowGDALWarp();
     EXPECT_EQ(tools->GDALWarp(), dialog);
+}
+
+// The program's close ends a running clip's own tool and removes its temporary output, but it
+// does not store the colour the clip dialog showed: the colour a later stitch start stored is
+// the one the next stitch dialog shows.
+TEST_F(RasterToolsTest, ProgramCloseEndsTheClipAndKeepsTheStitchColour) {
+    const engine::TColor purple = rasterui::RgbColour(128, 0, 128);
+    const engine::TColor red = rasterui::RgbColour(255, 0, 0);
+    settings.SetIntSetting(engine::IntSetting::NoDataValue, purple);
+    // Writes its output (the last argument) and keeps running.
+    const auto tool = dir / "slow tool";
+    testsupport::WriteFileBytes(
+        tool, "#!/bin/sh\nfor a; do out=$a; done; echo partial > \"$out\"; exec sleep 30\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const auto temp = dir / "clip-temp";
+    std::filesystem::create_directories(temp);
+    testsupport::WriteFileBytes(dir / "map.tif", "not read by the stand-in tool");
+    rasterui::RasterTools closing(mainWindow, settings, fakes.services, Q(dir / "tasks"),
+                                  rasterui::ClipTools{Q(tool), "gdal_translate", {}, Q(temp)});
+
+    closing.ShowGDALWarp();
+    rasterui::GdalWarpController& clip = closing.GDALWarp()->Controller();
+    EXPECT_EQ(clip.Colour(), purple);
+    clip.SetImage(Q(dir / "map.tif"));
+    clip.SetCutline("cut.json");
+    clip.Clip();
+    ASSERT_TRUE(clip.Running());
+    ASSERT_TRUE(testrasterui::WaitFor([&] { return !std::filesystem::is_empty(temp); }));
+
+    closing.ShowImageCombiner(Q(taskA), false);
+    rasterui::ImageMergeController& stitch = closing.ImageMerge()->Controller();
+    stitch.SetColour(red);
+    stitch.Start();
+    ASSERT_TRUE(testrasterui::WaitFor([&] { return !stitch.RunAlive(); }));
+    ASSERT_EQ(settings.GetIntSetting(engine::IntSetting::NoDataValue), red);
+
+    closing.CloseStep();
+    EXPECT_FALSE(clip.Running());
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the unfinished crop is removed";
+    EXPECT_EQ(settings.GetIntSetting(engine::IntSetting::NoDataValue), red);
+    EXPECT_EQ(clip.Colour(), purple) << "the clip dialog is left as it was";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/tools/page_script_args.h"
 #include "engine/core/datum.h"
 #include "fake_gps_port.h"
+#include "geodata/gps/nmea_day_log.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -104,6 +105,45 @@ TEST_F(GpsPanelTest, PortThatFailsWhileFollowedEndsTheFollowingOnce) {
     controller->btnStartGPSClick();
     EXPECT_TRUE(controller->Following());
     EXPECT_EQ(port->opens, 2);
+}
+
+// The day log's folder cannot be made (a file stands in its place): the line's fix still
+// reaches the map, the error goes to the handler for unhandled errors, and the next line is
+// handled as usual once the folder can be made.
+TEST_F(GpsPanelTest, LineTheDayLogCannotTakeReachesTheUnhandledErrorsAfterItsFix) {
+    const std::string gga =
+        "$GPGGA,092750.000,3954.5000,N,11624.0000,E,1,8,1.03,61.7,M,55.2,M,,*76";
+    const std::filesystem::path blocked = logDir.path() / "Tracker";
+    const std::filesystem::path folder = blocked / "Tracker";
+    testsupport::WriteFileBytes(blocked, "");
+    std::vector<std::string> errors;
+    auto owned = std::make_unique<FakeGpsPort>();
+    FakeGpsPort& receiver = *owned;
+    GpsPanelController gps(fake.services, std::move(owned), folder, nullptr,
+                           [&errors](std::exception_ptr error) {
+                               try {
+                                   std::rethrow_exception(error);
+                               } catch (const std::exception& e) {
+                                   errors.emplace_back(e.what());
+                               }
+                           });
+    gps.btnStartGPSClick();
+    ASSERT_TRUE(gps.Following());
+    fake.page.scripts.clear();
+
+    receiver.Receive(gga + "\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(folder.string()), std::string::npos) << errors[0];
+    EXPECT_EQ(Markers().size(), 1) << "the fix was handed on before the log failed";
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_TRUE(gps.Following());
+
+    std::filesystem::remove(blocked);
+    fake.clock.Advance(std::chrono::seconds(30));
+    receiver.Receive(gga + "\r\n");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Markers().size(), 2);
+    EXPECT_EQ(testsupport::ReadFileBytes(geodata::NmeaDayLog(folder).CurrentFile()), gga + "\r\n");
 }
 
 TEST_F(GpsPanelTest, StartThatCannotFollowShowsWhyAndChangesNothing) {

@@ -1,11 +1,6 @@
 // GPS following end to end: a pseudo-terminal stands in for the receiver on the serial port;
 // what it sends goes through the Qt serial port, the receiver and the panel to the page.
 // Closing its master side is the receiver being unplugged.
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -20,53 +15,14 @@
 #include "app/support/qt_print.h"
 #include "engine/log/logger.h"
 #include "geodata/gps/nmea_day_log.h"
+#include "pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using app::GpsPanelController;
 using testmainwindow::FakeServices;
-
-class PseudoTerminal {
-  public:
-    PseudoTerminal() {
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-            return;
-        }
-        termios raw{};
-        tcgetattr(slave_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave_, TCSANOW, &raw);
-        name_ = name;
-    }
-    ~PseudoTerminal() {
-        if (master_ >= 0) {
-            close(master_);
-        }
-        if (slave_ >= 0) {
-            close(slave_);
-        }
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool Ok() const { return !name_.empty(); }
-    const std::string& Name() const { return name_; }
-    void Send(const std::string& text) const {
-        ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    // The receiver goes away: the port's side stays open but every read on it fails.
-    void Unplug() {
-        close(master_);
-        master_ = -1;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string name_;
-};
+using testmainwindow::PseudoTerminal;
 
 // Runs the event loop until `done` holds or two seconds pass.
 bool WaitFor(const std::function<bool()>& done) {

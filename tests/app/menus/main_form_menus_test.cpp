@@ -117,9 +117,7 @@ TEST_F(MainFormMenus, StyleChangeReloadsThePageAndKeepsTheCheckMark) {
     Window();
     QMenu* styles = Find<QMenu>("mniStyle");
     QAction* checked = nullptr;
-    // The stored default names no registered style: nothing is checked.
     for (QAction* item : styles->actions()) {
-        EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
         if (item->text() == "墨夜") {
             checked = item;
         }
@@ -136,16 +134,33 @@ TEST_F(MainFormMenus, StyleChangeReloadsThePageAndKeepsTheCheckMark) {
     }
 }
 
-TEST_F(MainFormMenus, StoredStyleIsCheckedAtStart) {
-    Settings().SetStrSetting(engine::StrSetting::StyleName, "琥珀");
-    Window();
-    QStringList checked;
-    for (QAction* item : Find<QMenu>("mniStyle")->actions()) {
-        if (item->isChecked()) {
-            checked << item->text();
+// The menu marks the style the program starts in: a shipped skin the settings name, else the
+// plain style, which a fresh start runs (its stored default names no shipped skin).
+TEST_F(MainFormMenus, TheStyleInForceIsCheckedAtStart) {
+    struct Case {
+        const char* stored;  // nullptr: a fresh settings file
+        QString shown;
+    };
+    for (const Case& c : {Case{nullptr, "Windows"}, Case{"琥珀", "琥珀"}, Case{"青瓷", "青瓷"},
+                          Case{"NoSuchSkin", "Windows"}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh start");
+        window_.reset();
+        settings_.reset();
+        std::filesystem::remove(Paths().configFile);
+        app::SkinManager::Instance().TrySetStyle("Windows");  // a new process starts plain
+        if (c.stored) {
+            Settings().SetStrSetting(engine::StrSetting::StyleName, c.stored);
         }
+        app::ApplyStartupSkin(Settings());  // as start-up does before the window is made
+        QStringList checked;
+        for (QAction* item : Find<QMenu>("mniStyle")->actions()) {
+            if (item->isChecked()) {
+                checked << item->text();
+            }
+        }
+        EXPECT_EQ(checked, QStringList{c.shown});
+        EXPECT_EQ(app::SkinManager::Instance().ActiveStyleName(), c.shown);
     }
-    EXPECT_EQ(checked, QStringList{"琥珀"});
 }
 
 TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
@@ -160,7 +175,7 @@ TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
     EXPECT_EQ(Window().findChildren<styledmap::TfrmStyledMapWizard*>().size(), 1);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentIndex(), 2);
-    // Its text is stored and restyles the page shown, without a reload.
+    // Its text restyles the page shown, without a reload, and is stored nowhere.
     const int loads = fakes_.page.loads;
     fakes_.page.scripts.clear();
     emit wizard->reloadGoogleMap("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
@@ -168,18 +183,23 @@ TEST_F(MainFormMenus, WizardOpensOnceAndKeepsItsState) {
     EXPECT_EQ(
         fakes_.page.scripts,
         QStringList{R"(setStyleParams("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");)"});
-    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL),
-              "&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
+    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL), "");
 }
 
-// A window made after a restart opens its wizard on the style the map shows.
-TEST_F(MainFormMenus, TheWizardShowsTheStoredStyle) {
+// The wizard of a new window opens on the default style whatever the settings file holds (an
+// older run may have left a text there, which the file keeps).
+TEST_F(MainFormMenus, TheWizardStartsOnTheDefaultStyle) {
     Settings().SetStrSetting(engine::StrSetting::StyleParamsURL,
                              "&apistyle=s.t:2|p.v:off&style=47,37|smartmaps");
     Action("actStyledMapWizard")->trigger();
     auto* wizard = Window().findChild<styledmap::TfrmStyledMapWizard*>();
     ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentText(), "无信息点");
+    EXPECT_EQ(wizard->findChild<QComboBox*>("cbbStyleNames")->currentText(), "缺省样式");
+    for (const styledmap::PropertyRow& row : wizard->Rows()) {
+        EXPECT_TRUE(row.data.Value.isEmpty()) << row.caption.toStdString();
+    }
+    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::StyleParamsURL),
+              "&apistyle=s.t:2|p.v:off&style=47,37|smartmaps");
 }
 
 TEST_F(MainFormMenus, GridAndOfflineItemsOffOnABaiduLayer) {

@@ -28,6 +28,7 @@ struct Menus : testing::Test {
     bool settingsAnswer = false;
     int settingIndexSeen = -1;
     bool initialized = true;
+    QString active = "Windows";
 
     std::unique_ptr<MenuController> Make() {
         MenuController::Hooks hooks;
@@ -36,10 +37,16 @@ struct Menus : testing::Test {
             return settingsAnswer;
         };
         hooks.styleNames = [] { return QStringList{"Windows", "青瓷", "墨夜"}; };
+        // As the style manager: a name it does not know leaves the style in force.
         hooks.trySetStyle = [this](const QString& name) {
             switched << name;
-            return name != "SapphireKamri";
+            if (name == "SapphireKamri") {
+                return false;
+            }
+            active = name;
+            return true;
         };
+        hooks.activeStyle = [this] { return active; };
         hooks.deleteCaches = [this] { ++wipes; };
         hooks.dataFile = [](const QString& name) { return "/opt/data/" + name; };
         hooks.readme = [] { return QStringLiteral("/opt/data/README.md"); };
@@ -52,19 +59,23 @@ struct Menus : testing::Test {
 TEST_F(Menus, StyleClickStoresSwitchesAndChecks) {
     auto menus = Make();
     QSignalSpy checks(menus.get(), &MenuController::checkedStyleChanged);
-    EXPECT_EQ(menus->CheckedStyle(), "SapphireKamri");
+    // The stored default names no skin: the plain style runs, and its item is the one checked.
+    EXPECT_EQ(store.settings.GetStrSetting(StrSetting::StyleName), "SapphireKamri");
+    EXPECT_EQ(menus->CheckedStyle(), "Windows");
     menus->StyleMenuClick("墨夜");
     EXPECT_EQ(switched, QStringList{"墨夜"});
     EXPECT_EQ(store.settings.GetStrSetting(StrSetting::StyleName), "墨夜");
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toString(), "墨夜");
-    // The style-changed notice reloads the page and checks the stored name.
+    // The style-changed notice reloads the page and checks the style in force.
     menus->StyleChanged();
     EXPECT_EQ(fakes.page.loads, 1);
     EXPECT_EQ(checks.last().at(0).toString(), "墨夜");
-    // A name that cannot be applied is stored all the same.
+    // A name that cannot be applied is stored all the same; the item of the style in force
+    // stays checked.
     menus->StyleMenuClick("SapphireKamri");
     EXPECT_EQ(store.settings.GetStrSetting(StrSetting::StyleName), "SapphireKamri");
+    EXPECT_EQ(checks.last().at(0).toString(), "墨夜");
     // Before the window has been made, the notice does nothing.
     initialized = false;
     menus->StyleChanged();

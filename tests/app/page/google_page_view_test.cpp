@@ -369,20 +369,43 @@ TEST_F(GooglePageShapesTest, TheCurrentViewAtTheLowestZoomStaysOnTheWorld) {
 }
 
 TEST_F(GooglePageShapesTest, BoundariesOfTwoAndOfManyPoints) {
-    // Two points: the rectangle they span, editable, the view fitted to it; reported as the two
-    // points it was given, so that the report reads as the stored area.
-    view_.Host().ShowBoundary(EncodedPolyline({{40.5, 116.25}, {39.75, 117.125}}));
-    ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
-        << "the boundary was not reported";
-    EXPECT_EQ(texts_.last(), "116.25000,40.50000,117.12500,39.75000");
-    EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "rectangle");
-    EXPECT_EQ(view_.Run("zeb.customPolygon.getLatLngs()[0].length").toInt(), 4);
-    EXPECT_TRUE(view_.Run("zeb.customPolygon.pm.enabled()").toBool());
-    EXPECT_TRUE(view_.Run("zeb.map.getBounds().contains(zeb.customPolygon.getBounds())").toBool());
-    EXPECT_GT(view_.Run("zeb.map.getZoom()").toInt(), kZoom) << "the view was not fitted";
+    // Two points: the rectangle they span, editable, the view fitted to it; reported as a drawn
+    // rectangle is, north-east corner first, whichever corners were given.
+    const std::pair<std::vector<engine::TGLatLng>, const char*> rectangles[] = {
+        {{{40.5, 116.25}, {39.75, 117.125}}, "117.12500,40.50000,116.25000,39.75000"},
+        {{{2.0, 110.69984}, {2.01, 110.70984}}, "110.70984,2.01000,110.69984,2.00000"},
+        {{{2.01, 110.70984}, {2.0, 110.69984}}, "110.70984,2.01000,110.69984,2.00000"},
+    };
+    for (const auto& [corners, reported] : rectangles) {
+        SCOPED_TRACE(reported);
+        texts_.clear();
+        view_.Host().SetCenterAndZoom(33, 108, kZoom);
+        view_.Host().ShowBoundary(EncodedPolyline(corners));
+        ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
+            << "the boundary was not reported";
+        EXPECT_EQ(texts_.last(), reported);
+        EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "rectangle");
+        EXPECT_EQ(view_.Run("zeb.customPolygon.getLatLngs()[0].length").toInt(), 4);
+        EXPECT_TRUE(view_.Run("zeb.customPolygon.pm.enabled()").toBool());
+        EXPECT_TRUE(
+            view_.Run("zeb.map.getBounds().contains(zeb.customPolygon.getBounds())").toBool());
+        EXPECT_GT(view_.Run("zeb.map.getZoom()").toInt(), kZoom) << "the view was not fitted";
+    }
 
-    // 25 points: a polygon that cannot be edited, replacing the rectangle; its text runs from
-    // the first vertex to the last, as it was given (a drawn one runs the other way).
+    // A closed outline, its last vertex the first again: every vertex given is reported, from
+    // the last to the first (the shape on the map keeps one of the two).
+    texts_.clear();
+    view_.Host().ShowBoundary(
+        EncodedPolyline({{30, 100}, {30, 101}, {31, 101}, {31, 100}, {30, 100}}));
+    ASSERT_TRUE(testmainwindow::WaitUntil([&] { return !texts_.isEmpty(); }))
+        << "the outline was not reported";
+    EXPECT_EQ(texts_.last(),
+              "100.00000,30.00000,100.00000,31.00000,101.00000,31.00000,101.00000,30.00000,"
+              "100.00000,30.00000");
+    EXPECT_EQ(view_.Run("zeb.customPolygon.type").toString(), "polygon");
+
+    // 25 points: a polygon that cannot be edited, replacing the previous shape; its text runs
+    // from the last vertex to the first, as a drawn one does.
     std::vector<engine::TGLatLng> ring;
     QStringList pairs;
     for (int i = 0; i < 25; ++i) {
@@ -390,8 +413,8 @@ TEST_F(GooglePageShapesTest, BoundariesOfTwoAndOfManyPoints) {
         ring.push_back({std::round((30 + 2 * std::sin(a)) * 1e5) / 1e5,
                         std::round((100 + 3 * std::cos(a)) * 1e5) / 1e5});
     }
-    for (const auto& p : ring) {
-        pairs << Pair(p.lng, p.lat);
+    for (auto it = ring.rbegin(); it != ring.rend(); ++it) {
+        pairs << Pair(it->lng, it->lat);
     }
     texts_.clear();
     view_.Host().ShowBoundary(EncodedPolyline(ring));
@@ -444,6 +467,53 @@ TEST_F(GooglePageShapesTest, ARightClickClearsShapesAndPlacesButKeepsCustomMarke
     EXPECT_EQ(view_.Run("zeb.pois.length").toInt(), 1);
     EXPECT_TRUE(view_.Run("zeb.map.hasLayer(zeb.pois[0]) && zeb.pois[0].poiId === 77").toBool())
         << "the custom marker went with the others";
+}
+
+// The overlays in the order the page stacks them, lowest first, with the order their layers'
+// z-index gives on screen as a check of the list.
+QString OverlayOrder(MapView& view) {
+    return view
+        .Run(
+            "(function () {"
+            " var names = zeb.overlayMapTypes.items.map(function (l) {"
+            "  return l.options.className; });"
+            " var shown = zeb.overlayMapTypes.items.slice().sort(function (a, b) {"
+            "  return Number(a.getContainer().style.zIndex) -"
+            "   Number(b.getContainer().style.zIndex); })"
+            "  .map(function (l) { return l.options.className; });"
+            " return names.join(',') + (names.join(',') === shown.join(',') ? '' : ' shown as ' +"
+            "  shown.join(',')); })()")
+        .toString();
+}
+
+// Labels added while the grid is on go under the traffic overlay; when the grid goes, the
+// labels come back above the traffic.
+TEST(GooglePageLayers, LabelsStayAboveTrafficWhenTheGridGoes) {
+    testsupport::TileServer server;
+    MapView view;
+    view.Router().RouteTo(QString::fromStdString(server.BaseUrl()));
+    app::PageSettings settings;
+    settings.Latitude = 33;
+    settings.Longitude = 108;
+    settings.ZoomLevel = 8;
+    ASSERT_TRUE(view.Load(TMapType::mtMapAbcRoadMap, settings));
+    AnswerOf(view.Host(), app::pagescript::TrafficLayer(true));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(true));
+    EXPECT_EQ(OverlayOrder(view), "coord-grid,traffic-overlay");
+    AnswerOf(view.Host(), app::pagescript::ChangeMapType(TMapType::mtGoogleHybrid, false));
+    EXPECT_EQ(OverlayOrder(view), "coord-grid,label-overlay,traffic-overlay");
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(false));
+    EXPECT_EQ(OverlayOrder(view), "traffic-overlay,label-overlay");
+    EXPECT_FALSE(view.Run("zeb.coordGridExists").toBool());
+    EXPECT_TRUE(view.Run("zeb.overlayExists").toBool());
+
+    // Without labels the grid simply goes.
+    AnswerOf(view.Host(), app::pagescript::ChangeMapType(TMapType::mtMapAbcRoadMap, false));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(true));
+    AnswerOf(view.Host(), app::pagescript::CoordGrid(false));
+    EXPECT_EQ(OverlayOrder(view), "traffic-overlay");
+    EXPECT_FALSE(view.Run("zeb.overlayExists").toBool());
+    EXPECT_EQ(view.Page().errors, QStringList());
 }
 
 // Every layer of the page, switched to one after the other with its tiles asked for online;

@@ -178,6 +178,31 @@ TEST_F(ScriptBridgeTest, ArgumentsOfOtherKindsArriveEmpty) {
     EXPECT_EQ(calls_.value(2), "marker 12 39.5 116   old");
 }
 
+// Besides the callbacks, the page has the published object's variables: the object itself,
+// the two return-value variables as empty texts and the nine event fields and properties as
+// bare variables. They hold what they held when the document was made.
+TEST_F(ScriptBridgeTest, ThePublishedObjectsVariablesAreDeclared) {
+    const QString seen = R"JS((function () {
+      var names = ['FOnMapMousemoveEvent', 'FOnMapZoomChangedEvent', 'FOnMapCenterChangedEvent',
+        'FOnPlotElevationEvent', 'FOnPlotLatlngsEvent', 'FOnMapBoundsChangedEvent',
+        'FOnMapMarkerClickEvent', 'FOnMapMarkerDblClickEvent', 'FOnMarkerCompletedEvent',
+        'OnMapMouseMove', 'OnMapZoomChanged', 'OnMapCenterChanged', 'OnPlotElevation',
+        'OnPlotLatlngsEvent', 'OnMapBoundsChanged', 'OnMapMarkerClickEvent',
+        'OnMapMarkerDblClickEvent', 'OnMarkerCompletedEvent'];
+      var bare = names.filter(function (n) { return (n in window) && window[n] === undefined; });
+      return [typeof TJsProcessor, JSON.stringify(FJsReturnValue),
+              JSON.stringify(JsReturnValue), bare.length + ' of ' + names.length].join('|');
+    })())JS";
+    // As the page's own scripts see them while it is parsed, and later.
+    LoadPage("window.seenAtStart = " + seen + ";");
+    const QString expected = R"(object|""|""|18 of 18)";
+    EXPECT_EQ(RunScript(page_, "window.seenAtStart").toString(), expected);
+    RunScript(page_, "setJsReturnValue('x')");
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(RunScript(page_, seen).toString(), expected)
+        << "the host's value does not show in the page's variables";
+}
+
 TEST_F(ScriptBridgeTest, UncaughtScriptErrorsOfThePageAreSeen) {
     // The guard every case here relies on: an error in a page shows up in the list.
     LoadPage("window.setTimeout(function () { throw new Error('boom'); }, 0);");

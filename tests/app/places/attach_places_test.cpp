@@ -2,8 +2,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -19,6 +21,7 @@
 #include "fake_web.h"
 #include "geodata/boundary/boundary_store.h"
 #include "geodata/search/geocoder.h"
+#include "geodata/search/poi_searcher.h"
 #include "geodata/text/encoding.h"
 
 namespace testmainwindow {
@@ -137,6 +140,104 @@ TEST_F(AttachPlacesTest, FirstPageLoadShowsTheDistrictInTheLocationBar) {
     emit Window().MapView()->page()->loadFinished(true);
     EXPECT_TRUE(testplaces::WaitFor([bar] { return bar->isVisible(); }));
     EXPECT_EQ(bar->text(), QStringLiteral("当前位置：中国>北京市>北京市>东城区"));
+    testplaces::Settle();
+    unsetenv("VANTOREL_ROUTE");
+}
+
+// The location bar stands 8 pixels (18 on the Baidu page) right of where the GPS panel ends, so
+// that both shown leave "当前位置：" and the whole path visible.
+TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
+    testsupport::LoopbackServer server;
+    setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
+    const std::string url = geodata::DistrictQueryUrl(39.91, 116.40);
+    server.SetAnswer("/" + url.substr(url.find("://") + 3, url.find('?') - url.find("://") - 3),
+                     testplaces::JsonBody(geodata::Utf8ToGbk(
+                         R"({"report":"0","dist":"中国,北京市,北京市,东城区"})")));
+    for (const auto& [layer, gap] : {std::pair{engine::TMapType::mtGoogleSatellite, 8},
+                                     std::pair{engine::TMapType::mtBaiduRoadMap, 18}}) {
+        SCOPED_TRACE(gap);
+        window_.reset();
+        Settings().SetIntSetting(engine::IntSetting::MapTypeIndex, static_cast<int>(layer));
+        Settings().SetFloatSetting(engine::FloatSetting::Latitude, 39.91);
+        Settings().SetFloatSetting(engine::FloatSetting::Longitude, 116.40);
+        Settings().SetIntSetting(engine::IntSetting::ZoomLevel, 12);
+        Window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        Find<QAction>("actGPSNavigation")->trigger();
+        auto* gps = Find<QWidget>("pnlGPSNavigation");
+        ASSERT_TRUE(gps->isVisible());
+        auto* bar = Find<app::LocationBar>("pnlLocation");
+        emit Window().MapView()->page()->loadFinished(true);
+        ASSERT_TRUE(testplaces::WaitFor([bar] { return bar->isVisible(); }));
+
+        const auto inWindow = [this](const QWidget* w) {
+            return QRect(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+        };
+        const QRect panel = inWindow(gps);
+        const QRect shown = inWindow(bar);
+        EXPECT_EQ(shown.left(), panel.right() + 1 + gap);
+        EXPECT_FALSE(shown.intersects(panel));
+        EXPECT_TRUE(inWindow(Window().MapView()).contains(shown)) << "the bar lies on the map";
+        EXPECT_EQ(bar->text(), QStringLiteral("当前位置：中国>北京市>北京市>东城区"));
+        EXPECT_GE(bar->contentsRect().width(), bar->fontMetrics().horizontalAdvance(bar->text()))
+            << "the bar is as wide as its text";
+    }
+    testplaces::Settle();
+    unsetenv("VANTOREL_ROUTE");
+}
+
+// With the location bar hidden a POI search runs the whole district step first: the place
+// under the map centre is selected in the tree and stored, the time of the lookup too, and the
+// search asks for the place's city.
+TEST_F(AttachPlacesTest, APoiSearchWithoutTheLocationBarTakesTheDistrictStep) {
+    testsupport::LoopbackServer server;
+    setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
+    const auto path = [](const std::string& url) {
+        const auto host = url.find("://") + 3;
+        return "/" + url.substr(host, url.find('?') - host);
+    };
+    server.SetAnswer(path(geodata::DistrictQueryUrl(31.23, 121.47)),
+                     testplaces::JsonBody(geodata::Utf8ToGbk(
+                         R"({"report":"0","dist":"中国,上海市,上海城区,黄浦区"})")));
+    server.SetAnswer(
+        path(geodata::TPOISearcher::RequestUrl({})),
+        testplaces::JsonBody(R"({"status":0,"total":1,"results":[{"uid":"u1",)"
+                             R"("name":"咖啡馆","location":{"lat":31.2,"lng":121.4}}]})"));
+    Settings().SetFloatSetting(engine::FloatSetting::Latitude, 31.23);
+    Settings().SetFloatSetting(engine::FloatSetting::Longitude, 121.47);
+    Settings().SetIntSetting(engine::IntSetting::ZoomLevel, 12);
+    Settings().SetStrSetting(engine::StrSetting::BaiduAK, "own");
+    Settings().SetStrSetting(engine::StrSetting::LastNodeText, "鼓楼区(320106)");
+    Settings().SetBoolSetting(engine::BoolSetting::AutoCreatePOIMarker, false);
+    Window().show();
+    ASSERT_FALSE(Find<app::LocationBar>("pnlLocation")->isVisible());
+
+    Find<QLineEdit>("edtKeyWord")->setText(QStringLiteral("咖啡"));
+    QTest::mouseClick(Find<QPushButton>("btnSearchPOIs"), Qt::LeftButton);
+    auto* list = Find<QListWidget>("lstPOI");
+    ASSERT_TRUE(testplaces::WaitFor(
+        [&] { return list->count() == 1 && Find<QPushButton>("btnSearchPOIs")->isEnabled(); }));
+
+    EXPECT_EQ(Settings().GetStrSetting(engine::StrSetting::LastNodeText), "黄浦区");
+    EXPECT_GT(Settings().GetFloatSetting(engine::FloatSetting::QueryDistTime), 40000.0)
+        << "the time of the lookup, in days since 1899";
+    auto* tree = Find<QTreeWidget>("tvCity");
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("黄浦区"));
+    EXPECT_EQ(tree->currentItem()->parent()->text(0), QStringLiteral("上海市"));
+    EXPECT_EQ(Find<app::TWebGMapsLookupEdit>("WebGMapsLookupEdit1")->Region(),
+              QStringLiteral("上海城区"));
+    const QWidget* focus = Window().focusWidget();
+    const QWidget* map = Window().MapView();
+    EXPECT_TRUE(focus == map || map->isAncestorOf(focus)) << "the map has the focus";
+    std::string asked;
+    for (const auto& request : server.Requests()) {
+        if (request.target.find("query=") != std::string::npos) {
+            asked = request.target;
+        }
+    }
+    EXPECT_NE(asked.find("&region=%E4%B8%8A%E6%B5%B7%E5%B8%82"), std::string::npos)
+        << "the search asks for 上海市: " << asked;
     testplaces::Settle();
     unsetenv("VANTOREL_ROUTE");
 }

@@ -31,6 +31,36 @@ void FakeWebTest::Answer(const std::string& url, const std::string& body, int st
     server.SetAnswer(ServerPath(url), JsonBody(body, status));
 }
 
+void AnswerGate::Hold(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    held_.insert(key);
+}
+
+void AnswerGate::Release(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    held_.erase(key);
+    changed_.notify_all();
+}
+
+void AnswerGate::ReleaseAll() {
+    std::lock_guard lock(mutex_);
+    held_.clear();
+    changed_.notify_all();
+}
+
+void AnswerGate::Pass(const std::string& key) {
+    std::unique_lock lock(mutex_);
+    ++waiting_[key];
+    changed_.wait_for(lock, std::chrono::seconds(30), [&] { return held_.count(key) == 0; });
+    --waiting_[key];
+}
+
+int AnswerGate::Waiting(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = waiting_.find(key);
+    return it == waiting_.end() ? 0 : it->second;
+}
+
 testsupport::CannedAnswer JsonBody(const std::string& body, int status) {
     testsupport::CannedAnswer answer;
     answer.status = status;

@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -30,6 +34,27 @@ class FakeWebTest : public ::testing::Test {
     testsupport::LoopbackServer server;
     testsupport::TempDir temp;
     std::filesystem::path cacheDir;
+};
+
+// Holds the server's answers to chosen requests back until the test lets them go, so that a
+// test decides when a late answer arrives instead of sleeping. Handlers call Pass on the
+// server's thread; the owner releases everything before the server stops.
+class AnswerGate {
+  public:
+    void Hold(const std::string& key);
+    void Release(const std::string& key);
+    void ReleaseAll();
+    // Waits while `key` is held (at most a generous time-out, so a forgotten release fails
+    // the test instead of hanging it).
+    void Pass(const std::string& key);
+    // Requests of `key` waiting at the gate now.
+    int Waiting(const std::string& key) const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::string> held_;
+    std::map<std::string, int> waiting_;
 };
 
 testsupport::CannedAnswer JsonBody(const std::string& body, int status = 200);

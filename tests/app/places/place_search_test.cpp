@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -47,15 +48,18 @@ class PlaceSearchTest : public testplaces::FakeWebTest {
         const std::string path = ServerPath(app::SuggestionUrl("x", "", "k"));
         server.SetHandler(path, [this](const httplib::Request& req, httplib::Response& res) {
             const std::string keyword = req.get_param_value("keyword");
-            auto answer = testplaces::JsonBody(
-                answers.count(keyword) ? answers.at(keyword) : "{\"status\":0,\"count\": 0}");
-            if (slow.count(keyword)) {
-                answer.delay = std::chrono::milliseconds(400);
-            }
-            server.Serve(answer, req, res);
+            gate.Pass(keyword);
+            server.Serve(
+                testplaces::JsonBody(answers.count(keyword) ? answers.at(keyword)
+                                                            : "{\"status\":0,\"count\": 0}"),
+                req, res);
         });
         lookup.cachePath = cacheDir;
         lookup.lookupEnabled = true;
+    }
+    void TearDown() override {
+        gate.ReleaseAll();
+        FakeWebTest::TearDown();
     }
 
     QStringList RowTexts() const {
@@ -66,8 +70,9 @@ class PlaceSearchTest : public testplaces::FakeWebTest {
         return texts;
     }
 
+    // Written before the first request; the server's thread only reads it.
     std::map<std::string, std::string> answers;
-    std::set<std::string> slow;
+    testplaces::AnswerGate gate;
     PlaceSearchController lookup;
 };
 
@@ -115,14 +120,50 @@ TEST_F(PlaceSearchTest, EmptyRegionIsLeftOut) {
 TEST_F(PlaceSearchTest, OnlyTheLatestRequestFillsTheDropDown) {
     answers["北京"] = Data({Suggestion("北京站", "北京市", 1, 39.9, 116.42)});
     answers["北京西"] = Data({Suggestion("北京西站", "北京市", 1, 39.89, 116.32)});
-    slow.insert("北京");
+    gate.Hold("北京");
     lookup.QuerySuggestions(QStringLiteral("北京"));
     lookup.QuerySuggestions(QStringLiteral("北京西"));
     ASSERT_TRUE(testplaces::WaitFor([&] { return lookup.LookupVisible(); }));
-    // Wait for the slow, older answer too: it must not replace the newer rows.
-    ASSERT_TRUE(testplaces::WaitFor([&] { return server.Requests().size() == 2; }));
+    // The older answer comes last: it must not replace the newer rows.
+    ASSERT_TRUE(testplaces::WaitFor([&] { return gate.Waiting("北京") == 1; }));
+    gate.Release("北京");
     testplaces::Settle();
     EXPECT_EQ(RowTexts(), QStringList{QStringLiteral("北京西站  [公交车站] 北京市-北京市")});
+}
+
+// The rows are in alphabetical order as a Chinese system sorts (by pinyin), letter case
+// ignored, not in the service's order nor by character code.
+TEST_F(PlaceSearchTest, RowsAreSortedAlphabeticallyAsAChineseSystemSortsThem) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> served;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"北京",
+         {"北京站", "北京西站", "北京南站", "北京八达岭"},
+         {"北京八达岭", "北京南站", "北京西站", "北京站"}},
+        {"ab", {"aBd", "abc", "Abe", "ABA"}, {"ABA", "abc", "aBd", "Abe"}},
+        {"天坛", {"天坛公园", "天坛东门", "天坛北门"}, {"天坛北门", "天坛东门", "天坛公园"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> items;
+        for (const std::string& title : c.served) {
+            items.push_back(Suggestion(title, "北京市", 0, 39.9, 116.4));
+        }
+        answers[c.typed] = Data(items);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        lookup.QuerySuggestions(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(testplaces::WaitFor([&] { return lookup.Rows().size() == c.served.size(); }));
+        QStringList titles;
+        for (const auto& row : lookup.Rows()) {
+            titles << QString::fromStdString(lookup.Values().at(row.index).Title);
+        }
+        EXPECT_EQ(titles, c.listed);
+        EXPECT_EQ(lookup.CurrentRow(), 0) << "the first row in that order is selected";
+    }
 }
 
 TEST_F(PlaceSearchTest, EmptyBrokenOrFailedAnswersClearTheDropDown) {
@@ -142,8 +183,9 @@ TEST_F(PlaceSearchTest, EmptyBrokenOrFailedAnswersClearTheDropDown) {
         QSignalSpy failed(&lookup, &PlaceSearchController::lookupFailed);
         lookup.QuerySuggestions(text);
         ASSERT_TRUE(testplaces::WaitFor([&] { return server.Requests().size() > before; }));
-        ASSERT_TRUE(testplaces::WaitFor([&] { return !lookup.LookupVisible(); }))
-            << text.toStdString();
+        // The rows of the earlier text go at once; the answer follows.
+        testplaces::Settle();
+        EXPECT_FALSE(lookup.LookupVisible()) << text.toStdString();
         EXPECT_TRUE(lookup.Values().empty()) << text.toStdString();
         EXPECT_TRUE(lookup.Rows().empty()) << text.toStdString();
         EXPECT_EQ(failed.count(), fails ? 1 : 0) << text.toStdString();
@@ -195,12 +237,34 @@ class LookupEditTest : public PlaceSearchTest {
         edit.Lookup().cachePath = cacheDir;
         edit.Lookup().lookupEnabled = true;
         edit.Lookup().onLookupSelect = [this](TResponseData& value) { chosen.push_back(value); };
-        edit.show();
-        QApplication::setActiveWindow(&edit);
+        edit.setGeometry(10, 10, 220, 24);
+        other.setGeometry(10, 50, 220, 24);
+        window.resize(240, 90);
+        Focus();
+    }
+
+    // The window shown and active, the focus in the box.
+    void Focus() {
+        window.show();
+        QApplication::setActiveWindow(&window);
         edit.setFocus();
     }
 
-    app::TWebGMapsLookupEdit edit;
+    // Types `text` into the empty box with its answer held back at the server; returns when
+    // the request waits there.
+    ::testing::AssertionResult TypeWhileTheAnswerIsHeld(const QString& text) {
+        gate.Hold(text.toStdString());
+        edit.Clear();
+        TypeText(&edit, text);
+        if (!testplaces::WaitFor([&] { return gate.Waiting(text.toStdString()) == 1; })) {
+            return ::testing::AssertionFailure() << "the request did not reach the server";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    QWidget window;
+    app::TWebGMapsLookupEdit edit{&window};
+    QLineEdit other{&window};
     std::vector<TResponseData> chosen;
 };
 
@@ -428,6 +492,147 @@ TEST_F(LookupEditTest, TheDropDownsLookAndItsSizingCorner) {
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(dropDown->size(), before + QSize(40, 60));
     EXPECT_TRUE(edit.LookupVisible());
+}
+
+// An answer that arrives after the user moved on is not shown: the drop-down opens only for a
+// box that still has the focus and still holds the text that was asked for.
+TEST_F(LookupEditTest, ALateAnswerIsShownOnlyToABoxThatStillAsks) {
+    edit.Lookup().cachePath.clear();  // each case asks the server again
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"the focus moved to another field",
+         [&] {
+             other.setFocus();
+             TypeText(&other, QStringLiteral("天安门"));
+         },
+         false},
+        {"the window was hidden", [&] { window.hide(); }, false},
+        {"the text changed by Delete",
+         [&] {
+             edit.setCursorPosition(0);
+             QTest::keyClick(&edit, Qt::Key_Delete);
+         },
+         false},
+        {"Esc", [&] { QTest::keyClick(&edit, Qt::Key_Escape); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus();
+        ASSERT_TRUE(TypeWhileTheAnswerIsHeld(QStringLiteral("西单")));
+        c.meanwhile();
+        gate.Release("西单");
+        testplaces::Settle();
+        EXPECT_EQ(edit.LookupList()->isVisible(), c.shown);
+        EXPECT_EQ(edit.Lookup().Rows().size(), c.shown ? 2u : 0u) << "rows offered for choosing";
+        // Coming back to the box does not bring the answer back either.
+        Focus();
+        testplaces::Settle();
+        EXPECT_EQ(edit.LookupVisible(), c.shown);
+    }
+}
+
+// A shown drop-down goes when the focus goes elsewhere and when the window hides; it is a
+// window of its own and would otherwise stay on the screen.
+TEST_F(LookupEditTest, TheDropDownGoesWithTheFocusAndWithTheWindow) {
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"focus to another field", [&] { other.setFocus(); }},
+        {"window hidden", [&] { window.hide(); }},
+        {"box hidden", [&] { edit.hide(); }},
+    };
+    for (const auto& [what, leave] : leaves) {
+        SCOPED_TRACE(what);
+        edit.show();
+        Focus();
+        edit.Clear();
+        TypeText(&edit, QStringLiteral("西单"));
+        ASSERT_TRUE(testplaces::WaitFor([&] { return edit.LookupVisible(); }));
+        leave();
+        EXPECT_FALSE(edit.LookupList()->isVisible());
+    }
+}
+
+// A choice ends every lookup still out: their late answers neither reopen the list under the
+// chosen title nor let a second Enter choose a place the user never picked.
+TEST_F(LookupEditTest, AChoiceDiscardsTheAnswersStillOut) {
+    edit.Lookup().cachePath.clear();
+    QSignalSpy enter(&edit, &app::DecoratedEdit::enterPressed);
+    TypeText(&edit, QStringLiteral("西单"));
+    ASSERT_TRUE(testplaces::WaitFor([&] { return edit.LookupVisible(); }));
+    // A click into the box asks again for the same text; the rows stay meanwhile.
+    gate.Hold("西单");
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(testplaces::WaitFor([&] { return gate.Waiting("西单") == 1; }));
+    ASSERT_TRUE(edit.LookupVisible());
+    // The first row (sorted) is the station whose title is the typed text itself, so only the
+    // choice, not the text, tells the late answer apart.
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].Title, "西单");
+    ASSERT_EQ(edit.Text(), QStringLiteral("西单"));
+    gate.Release("西单");
+    testplaces::Settle();
+    EXPECT_FALSE(edit.LookupVisible()) << "the late answer reopened the list";
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(chosen.size(), 1u) << "a second Enter chose again";
+    EXPECT_EQ(enter.count(), 1);
+}
+
+// While a newer text is asked for, the rows of the earlier text are not offered: "aBd" cannot
+// be chosen while the box reads "abc"; the newer answer's rows come with it.
+TEST_F(LookupEditTest, RowsOfAnEarlierTextAreNotOfferedWhileANewerOneIsAskedFor) {
+    answers["ab"] = Data(
+        {Suggestion("abc", "北京市", 0, 39.9, 116.4), Suggestion("aBd", "北京市", 0, 39.8, 116.3)});
+    answers["abc"] = Data({Suggestion("abc", "北京市", 0, 39.9, 116.4)});
+    QSignalSpy enter(&edit, &app::DecoratedEdit::enterPressed);
+    TypeText(&edit, QStringLiteral("ab"));
+    ASSERT_TRUE(testplaces::WaitFor([&] { return edit.LookupListBox()->count() == 2; }));
+    gate.Hold("abc");
+    TypeText(&edit, QStringLiteral("c"));
+    ASSERT_TRUE(testplaces::WaitFor([&] { return gate.Waiting("abc") == 1; }));
+    EXPECT_FALSE(edit.LookupVisible());
+    EXPECT_TRUE(edit.Lookup().Rows().empty());
+    QTest::keyClick(&edit, Qt::Key_Down);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_TRUE(chosen.empty()) << "a row of the earlier text was chosen";
+    EXPECT_EQ(enter.count(), 1);
+
+    gate.Release("abc");
+    ASSERT_TRUE(testplaces::WaitFor([&] { return edit.LookupVisible(); }));
+    EXPECT_EQ(edit.LookupListBox()->count(), 1);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].Title, "abc");
+}
+
+// Backspace that deletes nothing (the caret at the start of the text, after the prefix, with
+// nothing selected) is ignored: no lookup, and a drop-down closed with Esc stays closed.
+TEST_F(LookupEditTest, BackspaceAtTheStartLeavesAClosedDropDownClosed) {
+    for (const QString& prefix : {QString(), QStringLiteral("地名:")}) {
+        SCOPED_TRACE(prefix.toStdString());
+        edit.SetPrefix(prefix);
+        edit.Clear();
+        TypeText(&edit, QStringLiteral("西单"));
+        ASSERT_TRUE(testplaces::WaitFor([&] { return edit.LookupVisible(); }));
+        QTest::keyClick(&edit, Qt::Key_Escape);
+        ASSERT_FALSE(edit.LookupVisible());
+        const int asked = edit.Lookup().RequestCount();
+        edit.setCursorPosition(static_cast<int>(prefix.size()));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        testplaces::Settle();
+        EXPECT_EQ(edit.text(), prefix + QStringLiteral("西单"));
+        EXPECT_EQ(edit.Lookup().RequestCount(), asked);
+        EXPECT_FALSE(edit.LookupVisible());
+        // One character further on, Backspace deletes and looks up.
+        edit.setCursorPosition(static_cast<int>(prefix.size()) + 1);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.Text(), QStringLiteral("单"));
+        EXPECT_EQ(edit.Lookup().RequestCount(), asked + 1);
+    }
 }
 
 }  // namespace

@@ -262,6 +262,54 @@ TEST_F(PlacesTest, CurrentDistrictSelectsThePlaceAndFillsTheBar) {
     EXPECT_EQ(settings->GetFloatSetting(engine::FloatSetting::QueryDistTime), changchun);
 }
 
+// The district step that a POI search runs while the bar is off: everything but the bar.
+TEST_F(PlacesTest, TheDistrictStepWithoutTheBar) {
+    settings->SetBoolSetting(engine::BoolSetting::ShowCurrentLocationBar, false);
+    QSignalSpy bar(controller.get(), &PlacesController::locationBarChanged);
+    QSignalSpy region(controller.get(), &PlacesController::regionChanged);
+    QSignalSpy focus(controller.get(), &PlacesController::focusMap);
+    SetCentre(32.06, 118.79, 12);
+    AnswerDistrict(32.06, 118.79, "中国,江苏省,南京市,玄武区");
+    controller->QueryDistThread();
+    WaitIdle();
+    EXPECT_EQ(server.Requests().size(), 0u) << "the bar is off: no lookup of its own";
+    ASSERT_EQ(bar.count(), 1);
+    EXPECT_FALSE(bar[0][1].toBool());
+
+    std::vector<PlacesController::CurrentDistrict> found;
+    controller->QueryCurrentDistrict(
+        [&](const PlacesController::CurrentDistrict& d) { found.push_back(d); });
+    WaitIdle();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pathText, QStringLiteral("中国>江苏省>南京市>玄武区"));
+    EXPECT_EQ(found[0].region, QStringLiteral("南京市"));
+    EXPECT_EQ(region.back()[0].toString(), QStringLiteral("南京市"));
+    EXPECT_EQ(controller->SelectedNode(), Node(QStringLiteral("玄武区")));
+    EXPECT_EQ(LastNodeText(), QStringLiteral("玄武区"));
+    EXPECT_EQ(focus.count(), 1);
+    EXPECT_NE(settings->GetFloatSetting(engine::FloatSetting::QueryDistTime), 0.0);
+    EXPECT_EQ(bar.count(), 1) << "the bar stays as it was";
+
+    // A centre outside China answers at once, with nothing, and only clears the region.
+    SetCentre(48.85, 2.35, 12);
+    controller->QueryCurrentDistrict(
+        [&](const PlacesController::CurrentDistrict& d) { found.push_back(d); });
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[1].region.isEmpty());
+    EXPECT_EQ(region.back()[0].toString(), QString());
+    EXPECT_EQ(LastNodeText(), QStringLiteral("玄武区"));
+
+    // The bar's own lookup, overtaken by a search's for the same centre, still shows the bar.
+    settings->SetBoolSetting(engine::BoolSetting::ShowCurrentLocationBar, true);
+    SetCentre(32.06, 118.79, 12);
+    controller->QueryDistThread();
+    controller->QueryCurrentDistrict([](const PlacesController::CurrentDistrict&) {});
+    WaitIdle();
+    testplaces::Settle();
+    EXPECT_EQ(bar.back()[0].toString(), QStringLiteral("当前位置：中国>江苏省>南京市>玄武区"));
+    EXPECT_TRUE(bar.back()[1].toBool());
+}
+
 TEST_F(PlacesTest, DistrictLookupsAreThreeSecondsApart) {
     SetCentre(32.06, 118.79, 9);
     AnswerDistrict(32.06, 118.79, "中国,江苏省,南京市");

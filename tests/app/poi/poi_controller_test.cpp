@@ -17,9 +17,7 @@
 #include "engine/core/datum.h"
 #include "engine/log/logger.h"
 #include "engine/settings/settings.h"
-#include "geodata/search/geocoder.h"
 #include "geodata/search/poi_searcher.h"
-#include "geodata/text/encoding.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -440,27 +438,40 @@ TEST_F(PoiTest, ExportsKmzAndXlsThroughTheTextFileDialog) {
     EXPECT_NE(log.find("cannot create"), std::string::npos) << log;
 }
 
-TEST_F(PoiTest, WithoutTheLocationBarTheDistrictGivesTheRegion) {
+// Without the location bar a search pages only once the district step has handed its region
+// back; with the bar shown it takes the region box as it is.
+TEST_F(PoiTest, WithoutTheLocationBarTheDistrictStepGivesTheRegion) {
     settings->SetStrSetting(engine::StrSetting::BaiduAK, "own");
-    settings->SetFloatSetting(engine::FloatSetting::Latitude, 39.93);
-    settings->SetFloatSetting(engine::FloatSetting::Longitude, 116.41);
-    settings->SetIntSetting(engine::IntSetting::ZoomLevel, 12);
-    Answer(geodata::DistrictQueryUrl(39.93, 116.41),
-           geodata::Utf8ToGbk(R"({"report":"0","dist":"中国,上海市,上海城区,黄浦区"})"));
-    controller->locationBarVisible = [] { return false; };
-    QSignalSpy region(controller.get(), &PoiController::regionFound);
+    std::vector<std::function<void(const QString&)>> asked;
+    controller->queryDistrict = [&](std::function<void(const QString&)> done) {
+        asked.push_back(std::move(done));
+    };
+    bool barShown = false;
+    controller->locationBarVisible = [&] { return barShown; };
     total = 1;
     controller->Search(QStringLiteral("咖啡"), QString());
+    ASSERT_EQ(asked.size(), 1u);
+    testplaces::Settle();
+    EXPECT_TRUE(server.Requests().empty()) << "paged before the district was known";
+    EXPECT_TRUE(controller->Searching());
+    asked[0](QStringLiteral("上海城区"));
     ASSERT_TRUE(WaitEnd());
-    ASSERT_EQ(region.count(), 1);
-    EXPECT_EQ(region[0][0].toString(), QStringLiteral("上海城区"));
-    const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_NE(requests[1].target.find("&region=%E4%B8%8A%E6%B5%B7%E5%B8%82"), std::string::npos)
-        << requests[1].target;
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].target.find("&region=%E4%B8%8A%E6%B5%B7%E5%B8%82"), std::string::npos)
+        << requests[0].target;
     dialogs.file.clear();
     controller->Export();
     EXPECT_EQ(dialogs.shown.back().fileName, QStringLiteral("上海市咖啡"));
+
+    barShown = true;
+    controller->Search(QStringLiteral("咖啡"), QString());
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(asked.size(), 1u);
+    requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].target.find("&region=%E5%8C%97%E4%BA%AC%E5%B8%82"), std::string::npos)
+        << "the region box's 北京城区 as 北京市: " << requests[1].target;
 }
 
 TEST_F(PoiTest, ClosingThePanel) {

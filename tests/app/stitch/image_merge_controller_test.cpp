@@ -351,6 +351,81 @@ TEST_F(ImageMergeTest, ARunThatFindsNoneOfItsTilesSaysSoAndIsNotDone) {
     }
 }
 
+// Level 16 of the task is 3072 tiles wide, too wide for JPEG: its message holds the worker.
+// Nothing of the run's end (the result in the log and the counter, the folder, the power-off
+// question) comes while the message is open, however long it stays; after it is closed the
+// run goes on and ends done with level 6.
+TEST_F(ImageMergeTest, TheJpegSizeMessageHoldsTheRunUntilItIsClosed) {
+    auto& c =
+        Show(testrasterui::MakeTaskFile(dir.path(), testrasterui::RectangleArea(), {kLevel6, 16}));
+    c.SetImageType(1);
+    c.SetForceShutDown(true);
+    fakes.powerOff.answer = false;
+    const auto log = out / "Task_L6" / "Task.log";
+    int shown = 0;
+    fakes.messages.duringMessage = [&] {
+        ++shown;
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !c.RunAlive(); }, 1500));
+        EXPECT_EQ(Occurrences(ReadText(log), "拼接完毕."), 0);
+        EXPECT_NE(c.State().counterText, "拼接完毕.");
+        EXPECT_TRUE(fakes.opener.opened.empty());
+        EXPECT_TRUE(fakes.powerOff.captions.isEmpty());
+    };
+    RunToEnd();
+    fakes.messages.duringMessage = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(fakes.messages.Texts(), QStringList{"图片太大了，JPG不支持，请用GeoTif格式！"});
+    EXPECT_EQ(c.State().counterText, "拼接完毕.");
+    EXPECT_EQ(Occurrences(ReadText(log), "拼接完毕."), 1);
+    EXPECT_EQ(fakes.opener.opened.size(), 1u);
+    EXPECT_EQ(fakes.powerOff.captions, QStringList{"自动关机"});
+    EXPECT_TRUE(std::filesystem::exists(out / "Task_L6" / "Task.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(out / "Task_L16"));
+}
+
+// While the size message is open the run can still be given up without a wait that never
+// ends: the program's close stops the worker at once; a cancel answered Yes ends the run as
+// cancelled once the message is closed; a controller freed meanwhile lets its worker go.
+TEST_F(ImageMergeTest, GivingUpARunWhileItsSizeMessageIsOpenNeverHangs) {
+    enum class Way { CloseStep, Cancel, Freed };
+    for (const Way way : {Way::CloseStep, Way::Cancel, Way::Freed}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        fakes.messages.shown.clear();
+        fakes.opener.opened.clear();
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        auto& c =
+            Show(testrasterui::MakeTaskFile(dir.path(), testrasterui::RectangleArea(), {16, 17}));
+        c.SetImageType(1);
+        fakes.messages.answers = {true};
+        bool acted = false;
+        fakes.messages.duringMessage = [&] {
+            if (acted) {
+                return;  // the cancel question
+            }
+            acted = true;
+            if (way == Way::CloseStep) {
+                c.StopRunAndWait();
+            } else if (way == Way::Cancel) {
+                c.Cancel();
+            }
+        };
+        c.Start();
+        if (way == Way::Freed) {
+            controller.reset();
+            EXPECT_TRUE(fakes.opener.opened.empty());
+            continue;
+        }
+        ASSERT_TRUE(testrasterui::WaitFor([&] { return !c.RunAlive(); }));
+        EXPECT_EQ(fakes.messages.Texts().first(), "图片太大了，JPG不支持，请用GeoTif格式！");
+        EXPECT_EQ(fakes.messages.Texts().count("图片太大了，JPG不支持，请用GeoTif格式！"), 1)
+            << "level 17 is never reached";
+        EXPECT_EQ(c.State().counterText, "拼接已取消.");
+        EXPECT_TRUE(fakes.opener.opened.empty());
+    }
+    fakes.messages.duringMessage = nullptr;
+}
+
 TEST_F(ImageMergeTest, NoSecondStartWhileARunIsAlive) {
     auto& c = Show(testrasterui::MakeTaskFile(dir.path(), testrasterui::RectangleArea()));
     c.Start();

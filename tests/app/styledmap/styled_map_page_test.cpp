@@ -1,5 +1,6 @@
 // The styled map on the real Google-family page: a wizard edit restyles the page shown without
-// loading it again, and a later load starts with the stored style.
+// loading it again, a later load in the same run starts with it, and a new start shows the
+// style of the settings file.
 #ifdef VANTOREL_HAS_PAGE_RESOURCES
 
 #include <QSignalSpy>
@@ -33,7 +34,8 @@ TEST(StyledMapPage, AnEditRestylesThePageShownWithoutALoad) {
     testmainwindow::MapView view;
     view.Router().RouteTo(QString::fromStdString(server.BaseUrl()));
     app::ChromiumPage page(view.Host(), store.settings);
-    styledmap::StyledMapReload reload(store.settings, page);
+    styledmap::StyledMapReload reload(
+        page, [&view](const QString& params) { view.Host().KeepStyleParams(params); });
 
     app::PageSettings settings;
     settings.Latitude = 33;
@@ -59,12 +61,24 @@ TEST(StyledMapPage, AnEditRestylesThePageShownWithoutALoad) {
     EXPECT_FALSE(AskedWith(server, "apistyle"));
     EXPECT_EQ(loads.count(), 0);
 
-    // A restart (a new load from the settings) shows the style stored last.
+    // A load later in the run (a layer family switch, the settings dialog) starts with it.
     reload.ReloadGoogleMap(style);
-    ASSERT_TRUE(
-        view.Load(engine::TMapType::mtGoogleRoadMap, app::PageSettingsFrom(store.settings)));
+    store.settings.SetIntSetting(engine::IntSetting::MapTypeIndex,
+                                 static_cast<int>(engine::TMapType::mtGoogleRoadMap));
+    QSignalSpy finished(&view.Page(), &QWebEnginePage::loadFinished);
+    page.LoadMaps();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(WaitUntil([&] { return view.Run("!!(window.zeb && zeb.map)").toBool(); }));
     EXPECT_EQ(view.Run("zeb.STYLE_PARAMS_URL").toString(), style);
+
+    // Nothing stored it: a new start shows the map as the settings file gives it.
+    engine::TSettings restarted(testmainwindow::PathsIn(store.home));
+    EXPECT_EQ(restarted.GetStrSetting(engine::StrSetting::StyleParamsURL), "");
+    testmainwindow::MapView next;
+    ASSERT_TRUE(next.Load(engine::TMapType::mtGoogleRoadMap, app::PageSettingsFrom(restarted)));
+    EXPECT_EQ(next.Run("zeb.STYLE_PARAMS_URL").toString(), "");
     EXPECT_EQ(view.Page().errors, QStringList());
+    EXPECT_EQ(next.Page().errors, QStringList());
 }
 
 }  // namespace

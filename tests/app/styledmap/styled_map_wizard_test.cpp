@@ -109,90 +109,70 @@ TEST_F(Wizard, PresetsSendTheirTextAndEditsReplaceIt) {
     EXPECT_EQ(sent.count(), 4);
 }
 
-// The preset list shows what the map shows: no preset once the tree's text replaced it.
-TEST_F(Wizard, AnEditOfTheTreeLeavesNoPresetShown) {
+// The preset list and the tree are apart: an edit leaves the preset list's entry, a preset
+// leaves the tree's values, and whichever changed last sent the text.
+TEST_F(Wizard, ThePresetListAndTheTreeAreApart) {
     auto* presets = wizard.findChild<QComboBox*>("cbbStyleNames");
     presets->setCurrentIndex(2);
     presets->activated(2);
     Choose(Item(3, 0), "不可见");
-    EXPECT_EQ(presets->currentIndex(), -1);
-    EXPECT_EQ(presets->currentText(), "");
+    EXPECT_EQ(presets->currentText(), "无信息点");
+    EXPECT_EQ(Last(), "&apistyle=s.t:49%7Cp.v:off&style=47,37%7Csmartmaps");
     presets->setCurrentIndex(1);
     presets->activated(1);
-    EXPECT_EQ(presets->currentText(), "无标签");
     EXPECT_EQ(Last(), "&apistyle=s.e:l|p.v:off&style=47,37|smartmaps");
+    EXPECT_EQ(Item(3, 0)->text(1), "不可见");
+    Choose(Item(5), "仅标签不可见");
+    EXPECT_EQ(presets->currentText(), "无标签");
+    EXPECT_EQ(Last(),
+              "&apistyle=s.t:49%7Cp.v:off,s.t:6%7Cs.e:l.t%7Cp.v:off&style=47,37%7Csmartmaps")
+        << "the tree kept its first value";
+    EXPECT_EQ(sent.count(), 4);
 }
 
-// After a restart the wizard shows the stored text: its preset, or the tree's values.
-TEST(StyledMapWizardStart, ShowsTheStoredStyle) {
-    struct Case {
-        QString stored;
-        QString preset;
-        QStringList values;  // "top/child=value" of every row with a value
-    };
-    const std::vector<Case> cases = {
-        {"", "缺省样式", {}},
-        {"&apistyle=s.e:l|p.v:off&style=47,37|smartmaps", "无标签", {}},
-        {"&apistyle=s.t:2|p.v:off&style=47,37|smartmaps", "无信息点", {}},
-        {"&apistyle=s.t:49%7Cs.e:l.t%7Cp.v:off,s.t:6%7Cp.v:off&style=47,37%7Csmartmaps",
-         "",
-         {"3/0=仅标签不可见", "5=不可见"}},
-        {"&apistyle=&style=47,37%7Csmartmaps", "", {}},
-        // Not a text the wizard makes: no preset, no values (the map shows it all the same).
-        {"&apistyle=s.t:999%7Cp.v:off&style=47,37%7Csmartmaps", "", {}},
-        {"&lang=x", "", {}},
-    };
-    for (const Case& c : cases) {
-        TfrmStyledMapWizard wizard;
-        QSignalSpy sent(&wizard, &TfrmStyledMapWizard::reloadGoogleMap);
-        wizard.ShowParams(c.stored);
-        SCOPED_TRACE(c.stored.toStdString());
-        EXPECT_EQ(wizard.findChild<QComboBox*>("cbbStyleNames")->currentText(), c.preset);
-        QStringList values;
-        QTreeWidget* tree = wizard.Tree();
-        for (int top = 0; top < tree->topLevelItemCount(); ++top) {
-            QTreeWidgetItem* item = tree->topLevelItem(top);
-            if (!item->text(1).isEmpty())
-                values << QStringLiteral("%1=%2").arg(top).arg(item->text(1));
-            for (int child = 0; child < item->childCount(); ++child) {
-                if (!item->child(child)->text(1).isEmpty())
-                    values << QStringLiteral("%1/%2=%3")
-                                  .arg(top)
-                                  .arg(child)
-                                  .arg(item->child(child)->text(1));
-            }
-        }
-        EXPECT_EQ(values, c.values);
-        EXPECT_EQ(sent.count(), 0) << "showing the stored style sends nothing";
-        // The tree composes the stored text again.
-        if (!c.values.isEmpty()) {
-            EXPECT_EQ(wizard.BuildStyleParams(), c.stored);
-        }
-    }
-}
-
-// The text is stored for every later load; the Google page shown restyles its tiles without a
-// reload, the Baidu page has no use for it.
-TEST(StyledMapReload, StoresTheTextAndRestylesTheGooglePage) {
+// The text lives for the run: the Google page shown takes it without a reload, the loads still
+// to come in the run get it, and nothing stores it, so a new start (a new window and handler
+// over the same settings file) finds the file as it was and the wizard on the default style.
+// The Baidu page has no use for the text.
+TEST(StyledMapReload, TheTextLivesForTheRunOnly) {
     testmainwindow::TempSettings store;
+    // An older run may have left a text in the file; it stays as it is.
+    store.settings.SetStrSetting(engine::StrSetting::StyleParamsURL, "&apistyle=s.t:1|p.v:off");
     testmainwindow::FakePage page;
     page.mapType = engine::TMapType::mtGoogleRoadMap;
-    styledmap::StyledMapReload reload(store.settings, page);
-    reload.ReloadGoogleMap("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
-    EXPECT_EQ(store.settings.GetStrSetting(engine::StrSetting::StyleParamsURL),
-              "&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");
-    reload.ReloadGoogleMap("");
-    EXPECT_EQ(store.settings.GetStrSetting(engine::StrSetting::StyleParamsURL), "");
-    EXPECT_EQ(
-        page.scripts,
-        (QStringList{R"(setStyleParams("&apistyle=s.t:2%7Cp.v:off&style=47,37%7Csmartmaps");)",
-                     R"(setStyleParams("");)"}));
-    page.mapType = engine::TMapType::mtBaiduRoadMap;
-    reload.ReloadGoogleMap("&apistyle=s.e:l|p.v:off&style=47,37|smartmaps");
-    EXPECT_EQ(store.settings.GetStrSetting(engine::StrSetting::StyleParamsURL),
-              "&apistyle=s.e:l|p.v:off&style=47,37|smartmaps");
-    EXPECT_EQ(page.scripts.size(), 2);
+    QStringList kept;
+    {
+        styledmap::StyledMapReload reload(page, [&](const QString& text) { kept << text; });
+        TfrmStyledMapWizard wizard;
+        QObject::connect(&wizard, &TfrmStyledMapWizard::reloadGoogleMap,
+                         [&](const QString& text) { reload.ReloadGoogleMap(text); });
+        auto* presets = wizard.findChild<QComboBox*>("cbbStyleNames");
+        presets->setCurrentIndex(2);
+        presets->activated(2);
+        presets->setCurrentIndex(0);
+        presets->activated(0);
+        page.mapType = engine::TMapType::mtBaiduRoadMap;
+        presets->setCurrentIndex(1);
+        presets->activated(1);
+    }
+    EXPECT_EQ(kept, (QStringList{"&apistyle=s.t:2|p.v:off&style=47,37|smartmaps", "",
+                                 "&apistyle=s.e:l|p.v:off&style=47,37|smartmaps"}));
+    EXPECT_EQ(page.scripts,
+              (QStringList{R"(setStyleParams("&apistyle=s.t:2|p.v:off&style=47,37|smartmaps");)",
+                           R"(setStyleParams("");)"}));
     EXPECT_EQ(page.loads, 0);
+
+    engine::TSettings restarted(testmainwindow::PathsIn(store.home));
+    EXPECT_EQ(restarted.GetStrSetting(engine::StrSetting::StyleParamsURL),
+              "&apistyle=s.t:1|p.v:off");
+    TfrmStyledMapWizard wizard;
+    EXPECT_EQ(wizard.findChild<QComboBox*>("cbbStyleNames")->currentText(), "缺省样式");
+    for (const styledmap::PropertyRow& row : wizard.Rows()) {
+        EXPECT_TRUE(row.data.Value.isEmpty());
+        for (const styledmap::PropertyRow& child : row.children) {
+            EXPECT_TRUE(child.data.Value.isEmpty());
+        }
+    }
 }
 
 }  // namespace

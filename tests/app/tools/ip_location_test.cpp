@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <map>
+#include <memory>
 
 #include "app/support/fake_services.h"
 #include "app/support/qt_print.h"
@@ -18,6 +20,7 @@
 #include "engine/settings/settings.h"
 #include "geodata/search/geocoder.h"
 #include "page_script_args.h"
+#include "support/gate.h"
 #include "support/settings_paths_in.h"
 #include "support/temp_dir.h"
 #include "support/tile_server.h"
@@ -77,6 +80,13 @@ class IPLocationTest : public ::testing::Test {
                 answer.status = ipStatus;
                 answer.body = ipBody;
                 answer.contentType = "application/json";
+                const std::string ip = IpOf(request);
+                if (const auto other = ipAnswers.find(ip); other != ipAnswers.end()) {
+                    answer = other->second;
+                }
+                if (const auto gate = held.find(ip); gate != held.end()) {
+                    gate->second->Wait();
+                }
                 return answer;
             }
             const auto version = VersionOf(request);
@@ -100,6 +110,22 @@ class IPLocationTest : public ::testing::Test {
         return testsupport::tileanswers::Html(404);
     }
 
+    static std::string IpOf(const TileRequest& request) {
+        const auto at = request.target.find("&ip=");
+        return at == std::string::npos
+                   ? std::string()
+                   : request.target.substr(at + 4, request.target.find('&', at + 4) - at - 4);
+    }
+
+    bool Asked(const std::string& ip) const {
+        for (const auto& target : server.Targets()) {
+            if (target.find("&ip=" + ip + "&") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     int ProbeRequests() const {
         int count = 0;
         for (const auto& target : server.Targets()) {
@@ -115,8 +141,21 @@ class IPLocationTest : public ::testing::Test {
     int ipStatus = 200;
     std::string ipBody = R"({"address":"CN|北京|北京","content":{"address":"北京市",)"
                          R"("point":{"x":"116.40387397","y":"39.91488908"}},"status":0})";
+    // Answers by address in place of the one above, and the addresses whose answers wait for
+    // their gates to open; both set before the lookups start.
+    std::map<std::string, CannedAnswer> ipAnswers;
+    std::map<std::string, std::shared_ptr<testsupport::Gate>> held;
     testsupport::TileServer server;
     testsupport::ScopedRoute route{server};
+    // Every gate is opened before the server stops, whatever a test did.
+    struct OpenAtEnd {
+        std::map<std::string, std::shared_ptr<testsupport::Gate>>& gates;
+        ~OpenAtEnd() {
+            for (auto& [ip, gate] : gates) {
+                gate->Open();
+            }
+        }
+    } openAtEnd{held};
 };
 
 TEST_F(IPLocationTest, ProbeListsTheVersionsThatExistNewestFirst) {
@@ -265,6 +304,67 @@ TEST_F(IPLocationTest, LocatedAddressMarkedShiftedForTheGooglePage) {
     }
     EXPECT_TRUE(fake.messages.shown.empty());
     EXPECT_EQ(finished.count(), 2);
+}
+
+// A click while a lookup is out asks for the new address at once. Whichever answer arrives
+// first, the marker shows the address clicked last, and the earlier answer, found or failed,
+// shows nothing.
+TEST_F(IPLocationTest, EveryClickIsLookedUpAndOnlyTheLatestAnswerIsShown) {
+    struct Case {
+        const char* what;
+        bool earlierFirst;  // the earlier click's answer arrives first
+        int earlierStatus;
+    };
+    const std::vector<Case> cases = {
+        {"earlier answer first", true, 200},
+        {"earlier answer last", false, 200},
+        {"earlier failure last", false, 500},
+    };
+    CannedAnswer shanghai;
+    shanghai.contentType = "application/json";
+    shanghai.body = R"({"address":"CN|上海|上海","content":{"address":"上海市",)"
+                    R"("point":{"x":"121.48053886","y":"31.23592904"}},"status":0})";
+    fake.page.mapType = static_cast<engine::TMapType>(45);  // positions as the service gives them
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Fresh addresses each time: answers are cached per address.
+        ++round;
+        const std::string earlier = "10." + std::to_string(round) + ".0.1";
+        const std::string latest = "10." + std::to_string(round) + ".0.2";
+        CannedAnswer earlierAnswer;
+        earlierAnswer.status = c.earlierStatus;
+        earlierAnswer.body = ipBody;
+        earlierAnswer.contentType = "application/json";
+        ipAnswers = {{earlier, earlierAnswer}, {latest, shanghai}};
+        held[earlier] = std::make_shared<testsupport::Gate>();
+        held[latest] = std::make_shared<testsupport::Gate>();
+        fake.page.scripts.clear();
+        fake.messages.shown.clear();
+
+        IPLocationController controller(fake.page, fake.messages, settings);
+        QSignalSpy finished(&controller, &IPLocationController::locateFinished);
+        ASSERT_TRUE(controller.Locate(QString::fromStdString(earlier)));
+        ASSERT_TRUE(WaitFor([&] { return Asked(earlier); }));
+        ASSERT_TRUE(controller.Locate(QString::fromStdString(latest)));
+        ASSERT_TRUE(WaitFor([&] { return Asked(latest); })) << "asked while the first is out";
+        EXPECT_EQ(controller.LookupsOut(), 2);
+
+        held[c.earlierFirst ? earlier : latest]->Open();
+        ASSERT_TRUE(WaitFor([&] { return controller.LookupsOut() == 1; }));
+        EXPECT_EQ(fake.page.scripts.size(), c.earlierFirst ? 0 : 1);
+        held[c.earlierFirst ? latest : earlier]->Open();
+        ASSERT_TRUE(WaitFor([&] { return !controller.Locating(); }));
+
+        ASSERT_EQ(fake.page.scripts.size(), 1);
+        const QStringList args = CallArguments(fake.page.scripts[0], QStringLiteral("addMarker"));
+        ASSERT_EQ(args.size(), 4);
+        EXPECT_EQ(args[0], QStringLiteral("31.23592904"));
+        EXPECT_EQ(args[1], QStringLiteral("121.48053886"));
+        EXPECT_EQ(args[3], QStringLiteral("\"上海市\""));
+        EXPECT_TRUE(fake.messages.shown.empty());
+        EXPECT_EQ(finished.count(), 1);
+    }
 }
 
 TEST_F(IPLocationTest, FailedLookupShowsItsMessageAndPlacesNoMarker) {

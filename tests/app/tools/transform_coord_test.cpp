@@ -100,6 +100,59 @@ TEST_P(TransformCoordTest, SecondsRoundedAsShownAndTypedWithEitherSeparator) {
               QStringList({"40", "0", "0.0000"}));
 }
 
+// Minutes and seconds are taken as typed, 60 and more included, as DMSToDegrees adds them.
+TEST_P(TransformCoordTest, MinutesAndSecondsOfSixtyOrMoreCountAsTyped) {
+    struct Case {
+        LocateFields typed;
+        const char* lng;
+        const char* lat;
+    };
+    const std::vector<Case> cases = {
+        {{.lngDegree = "116",
+          .lngMinute = "75",
+          .lngSecond = "0",
+          .latDegree = "39",
+          .latMinute = "45",
+          .latSecond = "0"},
+         "117.250000",
+         "39.750000"},
+        {{.lngDegree = "116",
+          .lngMinute = "30",
+          .lngSecond = "90",
+          .latDegree = "39",
+          .latMinute = "60"},
+         "116.525000",
+         "40.000000"},
+        {{.lngDegree = "116",
+          .lngSecond = "3600",
+          .latDegree = "39",
+          .latMinute = "99",
+          .latSecond = "99"},
+         "117.000000",
+         "40.677500"},
+        {{.lngDegree = "116",
+          .lngMinute = "0",
+          .lngSecond = "60",
+          .latDegree = "39",
+          .latSecond = "60"},
+         "116.016667",
+         "39.016667"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lng) + " " + c.lat);
+        fake.page.scripts.clear();
+        LocateFields fields = c.typed;
+        ASSERT_TRUE(controller.Locate(true, fields));
+        EXPECT_EQ(fields.lng, QString::fromLatin1(c.lng));
+        EXPECT_EQ(fields.lat, QString::fromLatin1(c.lat));
+        EXPECT_EQ(fields.lngMinute, c.typed.lngMinute) << "the unit edits keep what was typed";
+        const Marker marker = OnlyMarker(fake);
+        EXPECT_NEAR(marker.lng, QString::fromLatin1(c.lng).toDouble(), 1e-6);
+        EXPECT_NEAR(marker.lat, QString::fromLatin1(c.lat).toDouble(), 1e-6);
+        EXPECT_EQ(marker.zoom, 16);
+    }
+}
+
 struct NothingCase {
     const char* what;
     bool byDms;
@@ -119,8 +172,12 @@ TEST_P(TransformCoordTest, InputThatIsNoPositionDoesNothing) {
         {"two separators", false, {.lng = "116.5.1", .lat = "39"}},
         {"degrees not an integer", true, {.lngDegree = "116.5", .latDegree = "39"}},
         {"minutes of letters", true, {.lngDegree = "116", .lngMinute = "x", .latDegree = "39"}},
-        {"60 minutes", true, {.lngDegree = "116", .lngMinute = "60", .latDegree = "39"}},
-        {"60 seconds", true, {.lngDegree = "116", .latDegree = "39", .latSecond = "60"}},
+        {"minutes carry the longitude past 180",
+         true,
+         {.lngDegree = "179", .lngMinute = "75", .latDegree = "39"}},
+        {"seconds carry the latitude past 90",
+         true,
+         {.lngDegree = "116", .latDegree = "89", .latSecond = "3601"}},
         {"latitude 91 degrees", true, {.lngDegree = "116", .latDegree = "91"}},
         {"longitude 181 degrees", true, {.lngDegree = "181", .latDegree = "39"}},
     };

@@ -4,10 +4,9 @@ import { circlePoints } from './geometry.js';
 
 const pair = (p) => `${fixed(p.lng, 5)},${fixed(p.lat, 5)}`;
 
-// An area the program had the page show: its points in the order they were given, so that the
-// report reads as the stored area does.
-export function shownText(points) {
-  return points.map(pair).join(',');
+// Points in the order given, each number as the script writes it (no fixed decimals).
+export function plainText(points) {
+  return points.map((p) => `${p.lng},${p.lat}`).join(',');
 }
 
 // A polygon or polyline: its vertices from the last to the first.

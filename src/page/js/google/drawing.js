@@ -1,6 +1,6 @@
 // Drawing on the Google-family page: the drawing tools, the area shape with its texts and
 // labels, the measuring line and the single clear button.
-import { polygonText, rectangleText, circleText, shownText } from '../core/area_text.js';
+import { polygonText, rectangleText, circleText } from '../core/area_text.js';
 import { areaLabel, lengthLabel } from '../core/labels.js';
 import { polygonArea, circleArea, pathLength, viewOnWorld } from '../core/geometry.js';
 import { decodePolyline } from '../core/polyline.js';
@@ -104,7 +104,7 @@ export class GoogleDrawing {
   }
 
   // --- the area shape ------------------------------------------------------------------
-  // `shown`: the text of an area the program had the page show, reported as it stands.
+  // `shown`: the text of an area the program had the page show, when the shape cannot give it.
   adoptShape(layer, type, editable, shown) {
     const zeb = this.zeb;
     layer.type = type;
@@ -229,7 +229,9 @@ export class GoogleDrawing {
     }
     layer.addTo(this.map);
     this.map.fitBounds(layer.getBounds(), { animate: false });
-    this.adoptShape(layer, type, points.length < 20, shownText(points));
+    // Reported as a drawn shape of its kind is; a polygon from the points given, as the shape
+    // drops a last vertex that repeats the first.
+    this.adoptShape(layer, type, points.length < 20, type === 'polygon' ? polygonText(points) : undefined);
     return true;
   }
 }

@@ -72,6 +72,7 @@ export class GoogleLayers {
     }
   }
 
+  // The label overlay of the current layer, above the traffic overlay when that is shown.
   addLabelOverlay() {
     const layer = this.current;
     this.labelOverlay = new UrlTileLayer((x, y, z) => overlayUrl(this.zeb, layer, x, y, z), {
@@ -146,10 +147,15 @@ export class GoogleLayers {
     this.zeb.coordGridExists = true;
   }
 
+  // The label overlay goes with the grid and comes back in its own place, so that labels
+  // added while the grid was there end up above the traffic overlay again.
   removeGrid() {
+    const hadLabels = !!this.labelOverlay;
+    if (hadLabels) this.removeLabelOverlay();
     if (this.gridLayer) this.overlays.remove(this.gridLayer);
     this.gridLayer = null;
     this.zeb.coordGridExists = false;
+    if (hadLabels) this.addLabelOverlay();
   }
 }
 
