@@ -8,6 +8,7 @@
 #include "app/frame/webengine_setup.h"
 #include "app/settings/skin_manager.h"
 #include "app/widgets/application_title.h"
+#include "app/widgets/interface_font.h"
 #include "engine/settings/app_settings.h"
 #include "engine/settings/settings.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     app::SetApplicationTitle(QStringLiteral("Vantorel "));
     QApplication::setDesktopFileName(QStringLiteral("vantorel"));
     app::InstallQtTranslations(app);
+    app::UseChineseInterfaceFont(app);
 
     int result = 1;
     try {

@@ -12,6 +12,7 @@
 #include "app/support/user_folders.h"
 #include "app/taskbar/launcher_entry_child.h"
 #include "app/widgets/application_title.h"
+#include "app/widgets/interface_font.h"
 #include "support/temp_dir.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     app::PrepareWebEngineEnvironment();
     QApplication app(argc, argv);
     app::SetApplicationTitle(QStringLiteral("Vantorel "));
+    // The windows are tested in the faces the program draws them in.
+    app::UseChineseInterfaceFont(app);
     // Number formatting must not follow the process locale; the suite also runs under a
     // decimal-comma one.
     std::setlocale(LC_ALL, "");

@@ -11,6 +11,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     header_->setAutoRaise(true);
     header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header_->setArrowType(Qt::DownArrow);
+    // A title, not a stop of the Tab order; a click folds without taking the focus.
+    header_->setFocusPolicy(Qt::NoFocus);
     header_->setStyleSheet(QStringLiteral("QToolButton { font-weight: bold; }"));
     const int barHeight = header_->sizeHint().height();
     // The bar sits in the top margin, so that the section's layout (from a form) owns the

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -52,17 +53,21 @@
 #include "engine/settings/settings.h"
 #include "engine/settings/settings_paths.h"
 #include "engine/tasks/profiles.h"
+#include "focus_order.h"
 #include "geodata/boundary/boundary_store.h"
 #include "map_events.h"
 #include "real_services.h"
 #include "startup_settings.h"
 #include "ui_main_form.h"
+#include "window_placement.h"
 
 namespace app {
 
 struct TfrmMain::Impl {
     explicit Impl(engine::TSettings& s) : settings(s) {}
 
+    // First, so that it is the last to go: the other members' ends may move the focus.
+    std::unique_ptr<FocusOrder> focusOrder;
     Ui::TfrmMain ui;
     engine::TSettings& settings;
     std::unique_ptr<TChromium> crm;
@@ -92,6 +97,7 @@ struct TfrmMain::Impl {
     std::filesystem::path profilesFolder;
     bool loadPage = true;
     bool initialized = false;
+    bool placed = false;
 };
 
 TfrmMain::TfrmMain(engine::TSettings& settings, QWebEngineProfile& profile, MainFormOptions options,
@@ -171,6 +177,9 @@ void TfrmMain::CreatePageHost(QWebEngineProfile& profile) {
     d_->view = new MapWebView(d_->ui.pnlMain);
     d_->view->setObjectName(QStringLiteral("crm"));
     d_->view->setContextMenuPolicy(Qt::NoContextMenu);  // crmBeforeMenu
+    // A stop of the Tab order of its own, so that the window can place it; the page's widget,
+    // made once the page loads, takes the focus it is given.
+    d_->view->setFocusPolicy(Qt::StrongFocus);
     d_->view->setPage(new MapWebPage(&profile, d_->view));
     d_->ui.pnlMain->layout()->addWidget(d_->view);
     d_->crm->SetPage(d_->view->page());
@@ -410,6 +419,11 @@ void TfrmMain::AttachFeatures() {
     AttachRaster(
         {ui.actImageCombiner, ui.actGDALWarp}, d.profilesFolder,
         [&d] { return d.tasks->Profiles().FileName(); }, frame);
+    // Tab follows the window as it reads: the left column top to bottom, the map, the POI panel.
+    d.focusOrder = std::make_unique<FocusOrder>(
+        *this, QList<QWidget*>{ui.pnlCoordinates, ui.pnlZoomLevel, ui.pnlDownLoad, ui.pnlStorage,
+                               ui.pnlProject, ui.pnlChinaCity, ui.pnlMain, ui.pnlPOI});
+    d.focusOrder->Apply();
 }
 
 // Creation steps 16, 18 and 22: the task list, the stored level selection, the layer's
@@ -422,6 +436,24 @@ void TfrmMain::ShowStartupState() {
     const engine::TMapType shown = d.services->page.MapType();
     d.layers->CheckMapTypeMenu(shown);
     d.layers->UpdateZoomLevelRange(shown);
+}
+
+bool TfrmMain::focusNextPrevChild(bool next) {
+    if (d_->focusOrder) {
+        d_->focusOrder->Apply();
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+// Before the first show the window takes the screen's room, unless it was given a size.
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!d_->placed && !event->spontaneous()) {
+        d_->placed = true;
+        if (!testAttribute(Qt::WA_Resized)) {
+            PlaceInScreenRoom(*this);
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

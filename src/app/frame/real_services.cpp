@@ -10,6 +10,7 @@
 #include "app/power/force_power_off.h"
 #include "app/power/shutdown_countdown.h"
 #include "app/widgets/custom_dialogs.h"
+#include "app/widgets/file_dialog_columns.h"
 #include "app/widgets/file_filters.h"
 
 namespace app {
@@ -47,6 +48,7 @@ namespace {
 // back the one chosen.
 QString RunFileDialog(QFileDialog& dialog, const QString& filter, int& filterIndex) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    FitFileDialogColumns(dialog);
     const QStringList filters = QtNameFilters(filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -91,6 +93,7 @@ QString QtFileDialogs::SelectFolder(const QString& caption, const QString& folde
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }

@@ -10,6 +10,7 @@
 
 #include "app/services/services.h"
 #include "app/widgets/failure_message.h"
+#include "app/widgets/interface_font.h"
 #include "gps_serial_port.h"
 #include "serial_gps_port.h"
 
@@ -41,7 +42,7 @@ std::string Chosen(const QComboBox* box, const std::string& otherwise) {
 TComSetupFrm::TComSetupFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ComSetupFrm"));
     setWindowTitle(QStringLiteral("设置"));
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(app::DialogFont());
 
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("grpSettings"));

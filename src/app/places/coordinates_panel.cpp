@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "district_text.h"
 #include "places_controller.h"
@@ -23,7 +25,13 @@ CoordinatesPanel::CoordinatesPanel(PlacesController& controller, QWidget* parent
     box_->installEventFilter(this);
     // Coordinates are typed as plain digits; an input method would bypass the key rule.
     box_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    layout->addWidget(box_, 1);
+    box_->setTabChangesFocus(true);
+    // Five lines, longer areas scroll: the place tree below keeps its rows on a laptop screen.
+    constexpr int kLines = 5;
+    box_->setFixedHeight(
+        box_->fontMetrics().lineSpacing() * kLines +
+        2 * (box_->frameWidth() + static_cast<int>(std::ceil(box_->document()->documentMargin()))));
+    layout->addWidget(box_);
 
     actUseCurrentView = new QAction(QStringLiteral("当前视野"), this);
     actUseCurrentView->setObjectName(QStringLiteral("actUseCurrentView"));
@@ -56,19 +64,42 @@ CoordinatesPanel::CoordinatesPanel(PlacesController& controller, QWidget* parent
     });
 }
 
-bool CoordinatesPanel::eventFilter(QObject* watched, QEvent* event) {
-    // mmoCoordinatesKeyPress: a typed character outside the coordinate set is dropped.
-    if (watched == box_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool control = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-        if (!control && !text.isEmpty() && text.at(0).isPrint()) {
-            for (const QChar ch : text) {
-                if (!CoordinateBoxAccepts(ch)) {
-                    return true;
-                }
-            }
+namespace {
+
+// mmoCoordinatesKeyPress: a key that would type a character outside the coordinate set is
+// dropped, Return among them. Tab and Shift+Tab move the focus (the box does not take tabs);
+// keys that type nothing (arrows, Delete) and the editing shortcuts keep their work.
+bool DropsKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+        default:
+            break;
+    }
+    const QString text = key.text();
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier) || text.isEmpty() ||
+        !text.at(0).isPrint()) {
+        return false;
+    }
+    for (const QChar ch : text) {
+        if (!CoordinateBoxAccepts(ch)) {
+            return true;
         }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CoordinatesPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_ && event->type() == QEvent::KeyPress &&
+        DropsKey(*static_cast<const QKeyEvent*>(event))) {
+        return true;
     }
     if (watched == box_ && event->type() == QEvent::InputMethod) {
         const auto* input = static_cast<QInputMethodEvent*>(event);

@@ -190,17 +190,34 @@ int DecoratedEdit::GetTextSize() const {
     return fontMetrics().horizontalAdvance(displayText());
 }
 
+namespace {
+
+// The box's one line of text, laid out as the box shows it.
+QTextLine LayOut(QTextLayout& layout) {
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.lineAt(0);
+}
+
+}  // namespace
+
+// The character the point lies on, not the nearest caret place: a point in the right half of
+// a narrow character is still on it. Past the text's end, the end.
 int DecoratedEdit::CharFromPos(const QPoint& point) {
-    return cursorPositionAt(point);
+    QTextLayout layout(displayText(), font());
+    const QTextLine line = LayOut(layout);
+    const int length = static_cast<int>(displayText().size());
+    const qreal x = point.x() - (cursorRect().left() + 5) +
+                    line.cursorToX(std::clamp(cursorPosition(), 0, length));
+    return std::clamp(line.xToCursor(x, QTextLine::CursorOnCharacter), 0, length);
 }
 
 QPoint DecoratedEdit::PosFromChar(int index) const {
     // The caret's place is known on screen; other characters lie at their layout distance
     // from it. Qt's caret rectangle reaches 5 pixels to the caret's left.
     QTextLayout layout(displayText(), font());
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = LayOut(layout);
     const int length = static_cast<int>(displayText().size());
     const QRect caret = cursorRect();
     const qreal offset = line.cursorToX(std::clamp(index, 0, length)) -

@@ -34,7 +34,7 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
     delayRow->addWidget(seDelay_);
     delayRow->addWidget(new QLabel(QStringLiteral("秒"), this));
     delayRow->addStretch();
-    auto* layout = new QFormLayout(this);
+    auto* layout = PageForm(this);
     layout->addRow(QStringLiteral("天地图数据源"), cbbTiandituByProvince_);
     layout->addRow(QStringLiteral("线程数量"), seMaxThread_);
     layout->addRow(QStringLiteral("失败重试次数"), seFailedTryTimes_);

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/services/services.h"
+#include "app/widgets/interface_font.h"
+#include "app/widgets/least_fixed_size.h"
 #include "settings_pages.h"
 #include "skin_manager.h"
 
@@ -18,10 +20,15 @@ TfrmSettings::TfrmSettings(engine::TSettings& settings, SkinManager& skins, IDes
     : QDialog(parent), settings_(settings), skins_(skins) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("设置"));
+    setFont(DialogFont());
     lstNavigation_ = new QListWidget(this);
     lstNavigation_->setObjectName(QStringLiteral("lstNavigation"));
     lstNavigation_->addItems(NavigationItems());
     lstNavigation_->setFixedWidth(84);
+    lstNavigation_->setUniformItemSizes(true);
+    for (int row = 0; row < lstNavigation_->count(); ++row) {
+        lstNavigation_->item(row)->setSizeHint(QSize(0, 18));
+    }
     pgcSettings_ = new QStackedWidget(this);
     pgcSettings_->setObjectName(QStringLiteral("pgcSettings"));
     tsDownload_ = new DownloadPage(pgcSettings_);
@@ -52,10 +59,11 @@ TfrmSettings::TfrmSettings(engine::TSettings& settings, SkinManager& skins, IDes
     body->addWidget(lstNavigation_);
     body->addWidget(pgcSettings_, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
-    // A fixed border: the dialog takes the size its pages need (at least the classic 485 x 368).
-    setFixedSize(sizeHint().expandedTo(QSize(485, 368)));
+    HoldLeastFixedSize(*this, QSize(485, 368));
 }
 
 TfrmSettings::~TfrmSettings() = default;

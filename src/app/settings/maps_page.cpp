@@ -1,7 +1,8 @@
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include "app/widgets/drop_down_rows.h"
 #include "bounded_spin_box.h"
 #include "color_square.h"
 #include "page_helpers.h"
@@ -13,7 +14,7 @@ MapsPage::MapsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsMaps"));
     cbbServer_ = NamedList(this, "cbbServer", MapServerNames());
     cbbLanguageNames_ = NamedList(this, "cbbLanguageNames", MapLanguageNameList());
-    cbbLanguageNames_->setMaxVisibleItems(25);
+    SetDropDownRows(*cbbLanguageNames_, 25);
     chkAutoUpdateTileVer_ =
         NamedCheck(this, "chkAutoUpdateTileVer",
                    QStringLiteral("自动更新地图版本（减小地图版本号，可下载历史地图）"));
@@ -40,26 +41,52 @@ MapsPage::MapsPage(QWidget* parent) : QWidget(parent) {
         Named(new BoundedSpinBox(kOpacityBounds, grpColor), "sePolygonFillOpacity");
     sePolygonStrokeOpacity_->setSuffix(QStringLiteral("%"));
     sePolygonFillOpacity_->setSuffix(QStringLiteral("%"));
-    auto* colors = new QFormLayout(grpColor);
-    colors->addRow(QStringLiteral("边线颜色"), shpPolygonStrokeColor_);
-    colors->addRow(QStringLiteral("边线透明度"), sePolygonStrokeOpacity_);
-    colors->addRow(QStringLiteral("边线宽度"), sePolygonStrokeWeight_);
-    colors->addRow(QStringLiteral("填充颜色"), shpPolygonFillColor_);
-    colors->addRow(QStringLiteral("填充透明度"), sePolygonFillOpacity_);
+    // Two columns in the group and in the version rows: the page is the dialog's longest.
+    auto* colors = new QGridLayout(grpColor);
+    colors->setContentsMargins(6, 4, 6, 4);
+    colors->setVerticalSpacing(kPageSpacing);
+    colors->addWidget(BuddyLabel(grpColor, QStringLiteral("边线颜色"), shpPolygonStrokeColor_), 0,
+                      0);
+    colors->addWidget(shpPolygonStrokeColor_, 0, 1);
+    colors->addWidget(BuddyLabel(grpColor, QStringLiteral("边线透明度"), sePolygonStrokeOpacity_),
+                      0, 2);
+    colors->addWidget(sePolygonStrokeOpacity_, 0, 3);
+    colors->addWidget(BuddyLabel(grpColor, QStringLiteral("填充颜色"), shpPolygonFillColor_), 1, 0);
+    colors->addWidget(shpPolygonFillColor_, 1, 1);
+    colors->addWidget(BuddyLabel(grpColor, QStringLiteral("填充透明度"), sePolygonFillOpacity_), 1,
+                      2);
+    colors->addWidget(sePolygonFillOpacity_, 1, 3);
+    colors->addWidget(BuddyLabel(grpColor, QStringLiteral("边线宽度"), sePolygonStrokeWeight_), 2,
+                      2);
+    colors->addWidget(sePolygonStrokeWeight_, 2, 3);
+    colors->setColumnStretch(1, 1);
+    colors->setColumnStretch(3, 1);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("地图服务器"), cbbServer_);
-    form->addRow(QStringLiteral("地图语言"), cbbLanguageNames_);
-    form->addRow(chkAutoUpdateTileVer_);
-    form->addRow(QStringLiteral("谷歌地图"), edtRoadMapTileVer_);
-    form->addRow(QStringLiteral("谷歌卫星图"), edtSatMapTileVer_);
-    form->addRow(QStringLiteral("百度地图"), edtBNormalUDT_);
-    form->addRow(QStringLiteral("百度卫星图"), edtBSatelliteUDT_);
-    form->addRow(chkShowCopyright_);
-    form->addRow(chkShowAreaLabel_);
-    form->addRow(chkShowCurrentLocationBar_);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(kPageSpacing);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("地图服务器"), cbbServer_), 0, 0);
+    grid->addWidget(cbbServer_, 0, 1, 1, 3);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("地图语言"), cbbLanguageNames_), 1, 0);
+    grid->addWidget(cbbLanguageNames_, 1, 1, 1, 3);
+    grid->addWidget(chkAutoUpdateTileVer_, 2, 0, 1, 4);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("谷歌地图"), edtRoadMapTileVer_), 3, 0);
+    grid->addWidget(edtRoadMapTileVer_, 3, 1);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("谷歌卫星图"), edtSatMapTileVer_), 3, 2);
+    grid->addWidget(edtSatMapTileVer_, 3, 3);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("百度地图"), edtBNormalUDT_), 4, 0);
+    grid->addWidget(edtBNormalUDT_, 4, 1);
+    grid->addWidget(BuddyLabel(this, QStringLiteral("百度卫星图"), edtBSatelliteUDT_), 4, 2);
+    grid->addWidget(edtBSatelliteUDT_, 4, 3);
+    grid->addWidget(chkShowCopyright_, 5, 0, 1, 2);
+    grid->addWidget(chkShowCurrentLocationBar_, 5, 2, 1, 2);
+    grid->addWidget(chkShowAreaLabel_, 6, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kPageSpacing);
+    layout->addLayout(grid);
     layout->addWidget(grpColor);
     layout->addStretch();
     connect(chkAutoUpdateTileVer_, &QCheckBox::toggled, this, &MapsPage::chkAutoUpdateTileVerClick);

@@ -35,7 +35,7 @@ OtherPage::OtherPage(IDesktopOpener& opener, QWidget* parent) : QWidget(parent) 
     dpiRow->addWidget(cbbPrintDPI_);
     dpiRow->addWidget(new QLabel(QStringLiteral("像素/英寸"), this));
     dpiRow->addStretch();
-    auto* layout = new QFormLayout(this);
+    auto* layout = PageForm(this);
     layout->addRow(QStringLiteral("百度地图密钥"), edtBaiduAK_);
     layout->addRow(QString(), link);
     layout->addRow(chkAutoCreatePOIMarker_);

@@ -13,7 +13,7 @@ ProxyPage::ProxyPage(QWidget* parent)
     edtPort_ = NamedDigitsEdit(this, "edtPort");
     edtUserName_ = Named(new QLineEdit(this), "edtUserName");
     edtPassword_ = Named(new QLineEdit(this), "edtPassword");  // shown in clear
-    auto* layout = new QFormLayout(this);
+    auto* layout = PageForm(this);
     layout->addRow(QStringLiteral("代理"), cbbProxy_);
     layout->addRow(QStringLiteral("地址"), edtHost_);
     layout->addRow(QStringLiteral("端口"), edtPort_);

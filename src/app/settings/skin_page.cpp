@@ -23,6 +23,8 @@ SkinPage::SkinPage(SkinManager& skins, QWidget* parent) : QWidget(parent), skins
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("更改界面样式"), cbbStyles_);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kPageSpacing);
     layout->addLayout(form);
     layout->addWidget(pnlPreview_, 1);
     connect(cbbStyles_, &QComboBox::currentTextChanged, this, [this](const QString& name) {

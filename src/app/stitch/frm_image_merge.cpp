@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/colour_box.h"
+#include "app/widgets/interface_font.h"
 #include "app/widgets/labelled_edit.h"
+#include "app/widgets/least_fixed_size.h"
 #include "app/widgets/named_widget.h"
 #include "app/widgets/progress_bar_ex.h"
 #include "image_merge_controller.h"
@@ -42,32 +44,48 @@ TfrmImageMerge::TfrmImageMerge(engine::TSettings& settings, const app::Services&
 TfrmImageMerge::~TfrmImageMerge() = default;
 
 void TfrmImageMerge::Build() {
+    setFont(app::DialogFont());
     auto* root = new QVBoxLayout(this);
-    root->addLayout(EditRow(this, edtProjectName, "edtProjectName", QStringLiteral("任务文件"),
-                            btnSelectDir3, "btnSelectDir3"));
-    root->addLayout(
-        EditRow(this, edtTilePath, "edtTilePath", QStringLiteral("地图路径"), btn1, "btn1"));
+    root->setSpacing(6);
+    // The captions beside their boxes, so that the dialog keeps its 495 x 375.
+    auto* files = new QGridLayout;
+    files->setVerticalSpacing(6);
+    edtProjectName =
+        AddLabelledEditBeside(this, files, 0, 0, "edtProjectName", QStringLiteral("任务文件"));
+    btnSelectDir3 = NamedButton(this, "btnSelectDir3", QStringLiteral("..."));
+    files->addWidget(btnSelectDir3, 0, 2);
+    edtTilePath =
+        AddLabelledEditBeside(this, files, 1, 0, "edtTilePath", QStringLiteral("地图路径"));
+    btn1 = NamedButton(this, "btn1", QStringLiteral("..."));
+    files->addWidget(btn1, 1, 2);
+    for (QLineEdit* edit : {edtProjectName, edtTilePath}) {
+        edit->setReadOnly(true);
+    }
 
     lbl1 = NamedLabel(this, "lbl1", QStringLiteral("地图级别"));
-    root->addWidget(lbl1);
+    files->addWidget(lbl1, 2, 0, Qt::AlignTop);
     chkZoomLevels = new QListWidget(this);
     chkZoomLevels->setObjectName(QStringLiteral("chkZoomLevels"));
     chkZoomLevels->setFlow(QListView::LeftToRight);
     chkZoomLevels->setWrapping(true);
     chkZoomLevels->setResizeMode(QListView::Adjust);
-    chkZoomLevels->setGridSize(QSize(72, 20));  // six columns in the dialog's width
+    chkZoomLevels->setGridSize(QSize(64, 20));  // six columns in the dialog's width
     chkZoomLevels->setFixedHeight(4 * 20 + 6);
     for (int z = 0; z < engine::kZoomLevelCount; ++z) {
         auto* item = new QListWidgetItem(QString::number(z), chkZoomLevels);
         item->setCheckState(Qt::Unchecked);
     }
-    root->addWidget(chkZoomLevels);
+    files->addWidget(chkZoomLevels, 2, 1, 1, 3);
 
-    auto* outRow = EditRow(this, edtCombineImageOutPutDir, "edtCombineImageOutPutDir",
-                           QStringLiteral("输出目录"), btnSelectDir4, "btnSelectDir4");
+    edtCombineImageOutPutDir = AddLabelledEditBeside(this, files, 3, 0, "edtCombineImageOutPutDir",
+                                                     QStringLiteral("输出目录"));
+    edtCombineImageOutPutDir->setReadOnly(true);
+    btnSelectDir4 = NamedButton(this, "btnSelectDir4", QStringLiteral("..."));
+    files->addWidget(btnSelectDir4, 3, 2);
     btnOpenDir = NamedButton(this, "btnOpenDir", QStringLiteral("打开"));
-    outRow->addWidget(btnOpenDir, 0, Qt::AlignBottom);
-    root->addLayout(outRow);
+    files->addWidget(btnOpenDir, 3, 3);
+    files->setColumnStretch(1, 1);
+    root->addLayout(files);
 
     auto* grid = new QGridLayout;
     lblFileName = NamedLabel(this, "lblFileName", QStringLiteral("文件格式"));
@@ -107,26 +125,24 @@ void TfrmImageMerge::Build() {
     grid->addWidget(chkForceShutDownWindows, 2, 3);
     root->addLayout(grid);
 
-    auto* options = new QHBoxLayout;
-    options->addWidget(chkOffsetMap, 0, Qt::AlignBottom);
-    auto* xColumn = new QVBoxLayout;
-    edtOffsetX = AddLabelledEdit(this, xColumn, "edtOffsetX", QStringLiteral("偏移X"));
-    options->addLayout(xColumn);
-    auto* yColumn = new QVBoxLayout;
-    edtOffsetY = AddLabelledEdit(this, yColumn, "edtOffsetY", QStringLiteral("偏移Y"));
-    options->addLayout(yColumn);
-    auto* qualityColumn = new QVBoxLayout;
+    auto* options = new QGridLayout;
+    options->addWidget(chkOffsetMap, 0, 0);
+    edtOffsetX = AddLabelledEditBeside(this, options, 0, 1, "edtOffsetX", QStringLiteral("偏移X"));
+    edtOffsetY = AddLabelledEditBeside(this, options, 0, 3, "edtOffsetY", QStringLiteral("偏移Y"));
     edtImageQuality =
-        AddLabelledEdit(this, qualityColumn, "edtImageQuality", QStringLiteral("图片质量"));
+        AddLabelledEditBeside(this, options, 0, 5, "edtImageQuality", QStringLiteral("图片质量"));
     edtImageQuality->setMaxLength(3);
     edtImageQuality->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,3}")), edtImageQuality));
-    options->addLayout(qualityColumn);
+    edtImageQuality->setFixedWidth(
+        edtImageQuality->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     cbbLevels = NamedList(this, "cbbLevels");
     for (const char* name : QualityPresetNames()) {
         cbbLevels->addItem(QString::fromUtf8(name));
     }
-    options->addWidget(cbbLevels, 0, Qt::AlignBottom);
+    options->addWidget(cbbLevels, 0, 7);
+    options->setColumnStretch(2, 1);
+    options->setColumnStretch(4, 1);
     root->addLayout(options);
     for (QLineEdit* edit : {edtImageQuality, edtOffsetX, edtOffsetY}) {
         edit->installEventFilter(this);
@@ -155,8 +171,7 @@ void TfrmImageMerge::Build() {
     addAction(actImageCombine);
     addAction(actOpenOutPutDir);
 
-    resize(495, 375);
-    root->setSizeConstraint(QLayout::SetFixedSize);
+    app::HoldLeastFixedSize(*this, QSize(495, 375));
 }
 
 void TfrmImageMerge::Wire() {

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/widgets/interface_font.h"
+#include "property_tree.h"
 #include "vt_editors.h"
 
 namespace styledmap {
@@ -30,6 +32,7 @@ TfrmStyledMapWizard::TfrmStyledMapWizard(QWidget* parent)
     : QDialog(parent, Qt::Tool), rows_(FeatureTree()) {
     setObjectName(QStringLiteral("frmStyledMapWizard"));
     setWindowTitle(QStringLiteral("地图样式"));
+    setFont(app::DialogFont());
     resize(304, 330);
     setMinimumSize(300, 300);
     setMaximumWidth(320);
@@ -39,7 +42,7 @@ TfrmStyledMapWizard::TfrmStyledMapWizard(QWidget* parent)
     cbbStyleNames_->addItems(PresetNames());
     cbbStyleNames_->setCurrentIndex(0);
 
-    vstProperty_ = new QTreeWidget(this);
+    vstProperty_ = new PropertyTree(this);
     vstProperty_->setObjectName(QStringLiteral("vstProperty"));
     vstProperty_->setColumnCount(2);
     vstProperty_->setHeaderLabels({QStringLiteral("元素名称"), QStringLiteral("值")});

@@ -27,8 +27,11 @@ class TfrmIPLocation : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void PlaceVisibleRow();
+
     IPLocationController controller_;
     QComboBox* cbbHistoricMapIds = nullptr;
     QPushButton* btnUpate = nullptr;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "app/widgets/file_dialog_columns.h"
 #include "app/widgets/file_filters.h"
 
 namespace geodata_ui {
@@ -72,6 +73,7 @@ TOpenTextFileDialog::TOpenTextFileDialog() {
 std::unique_ptr<QFileDialog> TOpenTextFileDialog::Build(QWidget* parent) const {
     auto dialog = std::make_unique<QFileDialog>(parent, request.caption, request.initialDir);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    app::FitFileDialogColumns(*dialog);
     if (SaveMode()) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

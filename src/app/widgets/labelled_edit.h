@@ -1,5 +1,6 @@
 #pragma once
-// A line edit with its caption label above it, as both raster dialogs lay them out.
+// A line edit with its caption label above it or beside it, as the raster dialogs lay them out.
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,19 @@ inline QLineEdit* AddLabelledEdit(QWidget* parent, QBoxLayout* layout, const cha
     label->setBuddy(edit);
     layout->addWidget(label);
     layout->addWidget(edit);
+    return edit;
+}
+
+// A named caption and edit put on `grid`'s row: the caption in `column`, the edit right of it.
+inline QLineEdit* AddLabelledEditBeside(QWidget* parent, QGridLayout* grid, int row, int column,
+                                        const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(edit);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
     return edit;
 }
 

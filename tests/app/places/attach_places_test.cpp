@@ -161,6 +161,9 @@ TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
         Settings().SetFloatSetting(engine::FloatSetting::Latitude, 39.91);
         Settings().SetFloatSetting(engine::FloatSetting::Longitude, 116.40);
         Settings().SetIntSetting(engine::IntSetting::ZoomLevel, 12);
+        // A desktop's window: the map has room for the panel and the bar side by side (the
+        // test platform's own screen is 800 x 600, which the window would take).
+        Window().resize(1200, 800);
         Window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
         Find<QAction>("actGPSNavigation")->trigger();

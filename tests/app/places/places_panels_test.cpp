@@ -124,6 +124,52 @@ TEST_F(PlacesPanelsTest, CoordinateBoxTakesOnlyCoordinates) {
     EXPECT_EQ(fake.page.scripts.back(), QStringLiteral("showCurrentView();"));
 }
 
+// Tab and Shift+Tab leave the box for the panel's buttons; every other key outside the set,
+// Return among them, types nothing and keeps the focus.
+TEST_F(PlacesPanelsTest, CoordinateBoxKeysOutsideTheSetDoNothing) {
+    app::CoordinatesPanel panel(controller);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QPlainTextEdit* box = panel.Box();
+    const QWidget* useView = panel.findChild<QWidget*>(QStringLiteral("btnUseCurrentView"));
+    const QWidget* help = panel.findChild<QWidget*>(QStringLiteral("btnShowBoundHelp"));
+    const QString typed = QStringLiteral("116.1,39.9,116.5");
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const QWidget* focusAfter;  // null: the box keeps the focus
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, useView},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, help},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, help},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, nullptr},
+        {"Return", Qt::Key_Return, Qt::NoModifier, nullptr},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, nullptr},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, nullptr},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, nullptr},
+        {"Space", Qt::Key_Space, Qt::NoModifier, nullptr},
+        {"letter", Qt::Key_A, Qt::NoModifier, nullptr},
+        {"semicolon", Qt::Key_Semicolon, Qt::NoModifier, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setPlainText(typed);
+        box->moveCursor(QTextCursor::End);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(box->toPlainText(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter ? c.focusAfter : box);
+    }
+    // The keys of the set still type, and the cursor keys still move.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Minus);
+    EXPECT_EQ(box->toPlainText(), typed.left(typed.size() - 1) + QStringLiteral("-5"));
+}
+
 TEST_F(PlacesPanelsTest, LocationBar) {
     QWidget map;
     auto* bar = new app::LocationBar(&map);
