@@ -21,6 +21,7 @@ using engine::TImgType;
 using engine::TMapType;
 using test::GdalInfo;
 using test::RecordingEvents;
+using test::TileRows;
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -311,23 +312,6 @@ class DyingEvents : public RecordingEvents {
         RecordingEvents::Progress(counter, cancelled);
     }
 };
-
-// Rows of the tile table; -1 when the file is no database with one.
-int TileRows(const std::filesystem::path& db) {
-    sqlite3* handle = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* count = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM tiles", -1, &count, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(count) == SQLITE_ROW) {
-            rows = sqlite3_column_int(count, 0);
-        }
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(handle);
-    return rows;
-}
 
 // Names in a folder that a writer's temporary file would carry.
 std::vector<std::string> TemporaryNames(const std::filesystem::path& folder) {

@@ -21,6 +21,7 @@ using engine::TImgType;
 using engine::TMapType;
 using test::ColourOf;
 using test::Rgb;
+using test::TileRows;
 
 constexpr int kZ = 3;
 constexpr int kMinCol = 2, kMaxCol = 3, kMinRow = 1, kMaxRow = 2;
@@ -85,22 +86,6 @@ std::string ReadText(const std::filesystem::path& file) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-int TileRows(const std::filesystem::path& db) {
-    sqlite3* handle = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* count = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM tiles", -1, &count, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(count) == SQLITE_ROW) {
-            rows = sqlite3_column_int(count, 0);
-        }
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(handle);
-    return rows;
 }
 
 TEST(ServedImageType, TilesOfEitherTypeAreStitchedAndExported) {

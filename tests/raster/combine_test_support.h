@@ -2,6 +2,7 @@
 // Small synthetic tile trees (one flat colour per tile), tasks over them and an event recorder
 // for the stitching worker's tests.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -162,6 +163,23 @@ inline void RunWorker(const engine::TProfiles& task, const std::filesystem::path
     worker.Start();
     worker.WaitFor();
     events.worker = nullptr;
+}
+
+// Rows of the tile table; -1 when the file is no database with one.
+inline int TileRows(const std::filesystem::path& db) {
+    sqlite3* handle = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM tiles", -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            rows = sqlite3_column_int(count, 0);
+        }
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(handle);
+    return rows;
 }
 
 }  // namespace raster::test

@@ -43,18 +43,6 @@ QString SizeLine(std::int64_t bytes) {
     return QStringLiteral("文件大小为 ") + Size(bytes) + QStringLiteral("，下载共耗时 00:00 。");
 }
 
-std::vector<engine::TTile> TilesOf(const engine::TTileBounds& bounds) {
-    std::vector<engine::TTile> tiles;
-    for (const auto& b : bounds) {
-        if (!b.Checked)
-            continue;
-        for (int x = b.MinCol; x <= b.MaxCol; ++x)
-            for (int y = b.MinRow; y <= b.MaxRow; ++y)
-                tiles.push_back({x, y, static_cast<std::int8_t>(b.zoom)});
-    }
-    return tiles;
-}
-
 TEST(DownloadController, LevelsTenToTwelveGiveTheTileMathsRectanglesAndLabel) {
     Harness h;
     h.SetBox(kLat1, kLng1, kLat2, kLng2);

@@ -186,4 +186,17 @@ class Harness {
     std::unique_ptr<app::DownloadController> controller;
 };
 
+// Every address of the checked levels of `bounds`.
+inline std::vector<engine::TTile> TilesOf(const engine::TTileBounds& bounds) {
+    std::vector<engine::TTile> tiles;
+    for (const auto& b : bounds) {
+        if (!b.Checked)
+            continue;
+        for (int x = b.MinCol; x <= b.MaxCol; ++x)
+            for (int y = b.MinRow; y <= b.MaxRow; ++y)
+                tiles.push_back({x, y, static_cast<std::int8_t>(b.zoom)});
+    }
+    return tiles;
+}
+
 }  // namespace downloadui

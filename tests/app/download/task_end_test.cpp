@@ -30,18 +30,6 @@ bool Prompt(Call call) {
     return std::chrono::steady_clock::now() - begun < 1s;
 }
 
-std::vector<engine::TTile> TilesOf(const engine::TTileBounds& bounds) {
-    std::vector<engine::TTile> tiles;
-    for (const auto& b : bounds) {
-        if (!b.Checked)
-            continue;
-        for (int x = b.MinCol; x <= b.MaxCol; ++x)
-            for (int y = b.MinRow; y <= b.MaxRow; ++y)
-                tiles.push_back({x, y, static_cast<std::int8_t>(b.zoom)});
-    }
-    return tiles;
-}
-
 TEST(DownloadTaskEnd, APauseOrAStopLetsTheTileInHandLandAskedForOnce) {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "paused, then stopped" : "paused, then resumed");

@@ -6,8 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "app/support/dialog_driver.h"
 #include "engine/core/catalogue.h"
 #include "main_form_fixture.h"
+#include "support/gate.h"
 #include "support/tile_server.h"
 
 namespace testmainwindow {
@@ -27,25 +26,6 @@ namespace ta = testsupport::tileanswers;
 constexpr const char* kNewRoadVersion = "987654321";
 // Three "m@" (the road version follows the third) and one "s@", as the provider's loader has.
 constexpr const char* kLoaderScript = "m@100000000,m@200000000,m@987654321,s@789";
-
-// Holds the loader's answer back until the test lets it go (or the test ends).
-class Gate {
-  public:
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, 30s, [this] { return open_; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
 
 class MainFormUrlSettingsTest : public MainFormFixture {
   protected:
@@ -79,7 +59,7 @@ class MainFormUrlSettingsTest : public MainFormFixture {
         return late;
     }
 
-    Gate gate_;
+    testsupport::Gate gate_;
     testsupport::TileServer server_{[this](const testsupport::TileRequest& request) {
         if (request.target.starts_with("/maps/api/js")) {
             gate_.Wait();
