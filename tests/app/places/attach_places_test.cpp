@@ -125,8 +125,7 @@ TEST_F(AttachPlacesTest, ADrawnAreaDoesNotReplaceTheClickedPlacesOutline) {
 TEST_F(AttachPlacesTest, FirstPageLoadShowsTheDistrictInTheLocationBar) {
     testsupport::LoopbackServer server;
     setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
-    const std::string url = geodata::DistrictQueryUrl(39.91, 116.40);
-    server.SetAnswer("/" + url.substr(url.find("://") + 3, url.find('?') - url.find("://") - 3),
+    server.SetAnswer(testplaces::ServerPath(geodata::DistrictQueryUrl(39.91, 116.40)),
                      testplaces::JsonBody(geodata::Utf8ToGbk(
                          R"({"report":"0","dist":"中国,北京市,北京市,东城区"})")));
     Settings().SetFloatSetting(engine::FloatSetting::Latitude, 39.91);
@@ -149,8 +148,7 @@ TEST_F(AttachPlacesTest, FirstPageLoadShowsTheDistrictInTheLocationBar) {
 TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
     testsupport::LoopbackServer server;
     setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
-    const std::string url = geodata::DistrictQueryUrl(39.91, 116.40);
-    server.SetAnswer("/" + url.substr(url.find("://") + 3, url.find('?') - url.find("://") - 3),
+    server.SetAnswer(testplaces::ServerPath(geodata::DistrictQueryUrl(39.91, 116.40)),
                      testplaces::JsonBody(geodata::Utf8ToGbk(
                          R"({"report":"0","dist":"中国,北京市,北京市,东城区"})")));
     for (const auto& [layer, gap] : {std::pair{engine::TMapType::mtGoogleSatellite, 8},
@@ -195,15 +193,11 @@ TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
 TEST_F(AttachPlacesTest, APoiSearchWithoutTheLocationBarTakesTheDistrictStep) {
     testsupport::LoopbackServer server;
     setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
-    const auto path = [](const std::string& url) {
-        const auto host = url.find("://") + 3;
-        return "/" + url.substr(host, url.find('?') - host);
-    };
-    server.SetAnswer(path(geodata::DistrictQueryUrl(31.23, 121.47)),
+    server.SetAnswer(testplaces::ServerPath(geodata::DistrictQueryUrl(31.23, 121.47)),
                      testplaces::JsonBody(geodata::Utf8ToGbk(
                          R"({"report":"0","dist":"中国,上海市,上海城区,黄浦区"})")));
     server.SetAnswer(
-        path(geodata::TPOISearcher::RequestUrl({})),
+        testplaces::ServerPath(geodata::TPOISearcher::RequestUrl({})),
         testplaces::JsonBody(R"({"status":0,"total":1,"results":[{"uid":"u1",)"
                              R"("name":"咖啡馆","location":{"lat":31.2,"lng":121.4}}]})"));
     Settings().SetFloatSetting(engine::FloatSetting::Latitude, 31.23);
@@ -249,8 +243,7 @@ TEST_F(AttachPlacesTest, APoiSearchWithoutTheLocationBarTakesTheDistrictStep) {
 TEST_F(AttachPlacesTest, AFailedDistrictLookupIsSaidInTheStatusBar) {
     testsupport::LoopbackServer server;
     setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
-    const std::string url = geodata::DistrictQueryUrl(39.91, 116.40);
-    server.SetAnswer("/" + url.substr(url.find("://") + 3, url.find('?') - url.find("://") - 3),
+    server.SetAnswer(testplaces::ServerPath(geodata::DistrictQueryUrl(39.91, 116.40)),
                      testplaces::JsonBody("Internal Server Error", 500));
     Settings().SetFloatSetting(engine::FloatSetting::Latitude, 39.91);
     Settings().SetFloatSetting(engine::FloatSetting::Longitude, 116.40);

@@ -21,7 +21,7 @@ void FakeWebTest::TearDown() {
     unsetenv("VANTOREL_ROUTE");
 }
 
-std::string FakeWebTest::ServerPath(const std::string& url) {
+std::string ServerPath(const std::string& url) {
     const std::size_t scheme = url.find("://");
     const std::string target = "/" + url.substr(scheme + 3);
     return target.substr(0, target.find('?'));

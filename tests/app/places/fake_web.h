@@ -20,13 +20,15 @@
 
 namespace testplaces {
 
+// The server path of a service address: "https://host/path?query" -> "/host/path".
+std::string ServerPath(const std::string& url);
+
 class FakeWebTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The server path of a service address: "https://host/path?query" -> "/host/path".
-    static std::string ServerPath(const std::string& url);
+    static std::string ServerPath(const std::string& url) { return testplaces::ServerPath(url); }
     void Answer(const std::string& url, const std::string& body, int status = 200);
     // Requests received for the path of `url`, any query.
     int Asked(const std::string& url) const { return server.RequestCount(ServerPath(url)); }
