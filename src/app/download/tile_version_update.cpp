@@ -17,30 +17,21 @@ struct TileVersionUpdate::Link {
     std::mutex mutex;
     QObject* context = nullptr;  // null once the owner has gone
     engine::TSettings* settings = nullptr;
-    std::function<void()> stored;
 
     // On the context's thread.
     void Store(const engine::TileVersions& versions) {
-        std::function<void()> done;
-        {
-            std::lock_guard lock(mutex);
-            if (context == nullptr)
-                return;
-            engine::SettingsTileVersionStore store(*settings);
-            engine::StoreTileVersions(versions, store);
-            done = stored;
-        }
-        if (done)
-            done();
+        std::lock_guard lock(mutex);
+        if (context == nullptr)
+            return;
+        engine::SettingsTileVersionStore store(*settings);
+        engine::StoreTileVersions(versions, store);
     }
 };
 
-TileVersionUpdate::TileVersionUpdate(QObject& context, engine::TSettings& settings,
-                                     std::function<void()> stored, Fetch fetch)
+TileVersionUpdate::TileVersionUpdate(QObject& context, engine::TSettings& settings, Fetch fetch)
     : link_(std::make_shared<Link>()), fetch_(std::move(fetch)) {
     link_->context = &context;
     link_->settings = &settings;
-    link_->stored = std::move(stored);
     if (!fetch_)
         fetch_ = [] { return engine::FetchTileVersions(); };
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The start-up tile-version update. The two provider pages are fetched on a thread that nobody
 // waits for, so that a slow site never holds up closing the window; what they give is stored
-// on the owner's thread (the settings are not written from two threads at once), and `stored`
-// runs after it. Once this object has gone, a late result is dropped.
+// on the owner's thread (the settings are not written from two threads at once); a running
+// download hears of it from the settings store. Once this object has gone, a late result is
+// dropped.
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -21,8 +22,7 @@ class TileVersionUpdate {
     using Fetch = std::function<engine::TileVersions()>;
 
     // `context` is the object whose thread stores the result; it and `settings` outlive this.
-    TileVersionUpdate(QObject& context, engine::TSettings& settings, std::function<void()> stored,
-                      Fetch fetch = {});
+    TileVersionUpdate(QObject& context, engine::TSettings& settings, Fetch fetch = {});
     ~TileVersionUpdate();
     TileVersionUpdate(const TileVersionUpdate&) = delete;
     TileVersionUpdate& operator=(const TileVersionUpdate&) = delete;

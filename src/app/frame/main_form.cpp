@@ -136,7 +136,7 @@ TfrmMain::TfrmMain(engine::TSettings& settings, QWebEngineProfile& profile, Main
                            QCoreApplication::applicationFilePath().toStdString());
     if (options.backgroundWork && settings.GetBoolSetting(engine::BoolSetting::AutoUpdateTileVer)) {
         // A running download hears of the stored versions from the settings themselves.
-        d_->versionUpdate = std::make_unique<TileVersionUpdate>(*this, settings, nullptr);
+        d_->versionUpdate = std::make_unique<TileVersionUpdate>(*this, settings);
         d_->versionUpdate->Start();
     }
     SetApplicationTitle(AppTitle());

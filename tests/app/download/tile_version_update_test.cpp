@@ -1,8 +1,10 @@
-// The start-up tile-version update stores what its thread found on the owner's thread and
-// then tells the owner; once the update object has gone, a late result changes nothing.
+// The start-up tile-version update stores what its thread found on the owner's thread, where
+// the settings store announces the write; once the update object has gone, a late result
+// changes nothing.
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -11,11 +13,28 @@
 
 #include "app/download/tile_version_update.h"
 #include "download_harness.h"
+#include "engine/settings/setting_changes.h"
 
 namespace downloadui {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Counts the writes of the road version, and whether the last one ran on `owner`'s thread.
+struct RoadVersionWrites {
+    RoadVersionWrites(engine::TSettings& settings, const QObject& owner)
+        : subscription(
+              settings.Changes().Subscribe([this, &owner](engine::SettingKind kind, int index) {
+                  if (kind == engine::SettingKind::String &&
+                      index == static_cast<int>(engine::StrSetting::RoadMapTileVer)) {
+                      onOwnersThread = QThread::currentThread() == owner.thread();
+                      ++count;
+                  }
+              })) {}
+    std::atomic<int> count{0};
+    std::atomic<bool> onOwnersThread{false};
+    engine::SettingChanges::Subscription subscription;
+};
 
 struct Probe {
     std::promise<void> release;
@@ -30,25 +49,18 @@ struct Probe {
     }
 };
 
-TEST(TileVersionUpdate, StoresOnTheOwnersThreadThenTellsIt) {
+TEST(TileVersionUpdate, StoresOnTheOwnersThread) {
     testsupport::TempDir dir;
     engine::TSettings settings(PathsIn(dir));
     QObject owner;
     Probe probe;
-    int told = 0;
-    bool onOwnersThread = false;
-    app::TileVersionUpdate update(
-        owner, settings,
-        [&] {
-            ++told;
-            onOwnersThread = QThread::currentThread() == owner.thread();
-        },
-        probe.Fetch());
+    RoadVersionWrites told(settings, owner);
+    app::TileVersionUpdate update(owner, settings, probe.Fetch());
     update.Start();
     probe.release.set_value();
-    ASSERT_TRUE(WaitUntil([&] { return told > 0; }));
-    EXPECT_EQ(told, 1);
-    EXPECT_TRUE(onOwnersThread);
+    ASSERT_TRUE(WaitUntil([&] { return told.count > 0; }));
+    EXPECT_EQ(told.count, 1);
+    EXPECT_TRUE(told.onOwnersThread);
     EXPECT_EQ(settings.GetStrSetting(engine::StrSetting::RoadMapTileVer), "987654321");
 }
 
@@ -58,15 +70,14 @@ TEST(TileVersionUpdate, AResultAfterTheUpdateHasGoneIsDropped) {
     const std::string before = settings.GetStrSetting(engine::StrSetting::RoadMapTileVer);
     QObject owner;
     Probe probe;
-    int told = 0;
+    RoadVersionWrites told(settings, owner);
     {
-        app::TileVersionUpdate update(
-            owner, settings, [&] { ++told; }, probe.Fetch());
+        app::TileVersionUpdate update(owner, settings, probe.Fetch());
         update.Start();
     }
     probe.release.set_value();
     Spin(300ms);
-    EXPECT_EQ(told, 0);
+    EXPECT_EQ(told.count, 0);
     EXPECT_EQ(settings.GetStrSetting(engine::StrSetting::RoadMapTileVer), before);
 }
 
