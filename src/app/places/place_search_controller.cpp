@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "off_ui_thread.h"
+#include "app/services/off_ui_thread.h"
 
 namespace app {
 

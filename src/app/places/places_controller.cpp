@@ -22,7 +22,7 @@
 #include "geodata/boundary/boundary_store.h"
 #include "geodata/polyline/polyline_codec.h"
 #include "geodata/search/geocoder.h"
-#include "off_ui_thread.h"
+#include "app/services/off_ui_thread.h"
 
 namespace app {
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/page/page_scripts.h"
+#include "app/services/off_ui_thread.h"
 #include "app/services/services.h"
 #include "engine/core/datum.h"
 #include "engine/core/number_format.h"
@@ -32,9 +33,6 @@ IPLocationController::IPLocationController(app::IMapPage& page, app::IMessages& 
 IPLocationController::~IPLocationController() {
     stopping_ = true;
     Join(probeThread_);
-    for (auto& lookup : lookups_) {
-        Join(lookup.thread);
-    }
 }
 
 bool IPLocationController::UpdateTileVerions() {
@@ -94,37 +92,29 @@ bool IPLocationController::Locate(const QString& ip) {
         messages_.ShowWarning(QString::fromUtf8(kInvalidIPMessage));
         return false;
     }
-    JoinFinishedLookups();
     // A lookup still out is not waited for: its answer arrives later and is dropped, since the
     // marker belongs to the address the user asked for last.
     const int lookup = ++latestLookup_;
     ++outstanding_;
     const std::filesystem::path cachePath = settings_.GetStrSetting(engine::StrSetting::CachePath);
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, lookup, text, cachePath, done] {
+    struct Answer {
+        bool found = false;
         std::string address;
         engine::TGLatLng position;
-        const bool found = geodata::LocateIP(cachePath, text, address, position).Found();
-        QMetaObject::invokeMethod(
-            this,
-            [this, lookup, found, where = QString::fromStdString(address), position] {
-                LocateDone(lookup, found, where, position.lat, position.lng);
-            },
-            Qt::QueuedConnection);
-        *done = true;
-    });
-    lookups_.push_back({std::move(thread), std::move(done)});
+    };
+    app::RunOffUiThread<Answer>(
+        this,
+        [text, cachePath] {
+            Answer answer;
+            answer.found =
+                geodata::LocateIP(cachePath, text, answer.address, answer.position).Found();
+            return answer;
+        },
+        [this, lookup](Answer answer) {
+            LocateDone(lookup, answer.found, QString::fromStdString(answer.address),
+                       answer.position.lat, answer.position.lng);
+        });
     return true;
-}
-
-void IPLocationController::JoinFinishedLookups() {
-    std::erase_if(lookups_, [](Lookup& lookup) {
-        if (!*lookup.done) {
-            return false;
-        }
-        Join(lookup.thread);
-        return true;
-    });
 }
 
 void IPLocationController::LocateDone(int lookup, bool found, const QString& address, double lat,

@@ -6,9 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <memory>
 #include <thread>
-#include <vector>
 
 namespace engine {
 class TSettings;
@@ -30,7 +28,8 @@ class IPLocationController : public QObject {
 
     IPLocationController(app::IMapPage& page, app::IMessages& messages, engine::TSettings& settings,
                          QObject* parent = nullptr);
-    // Stops a running probe and waits for the workers.
+    // Stops a running probe and waits for it; a lookup still out is not waited for, and its
+    // answer is dropped.
     ~IPLocationController() override;
 
     // UpdateTileVerions (FormShow, btnUpateClick): starts the probe for the stored map centre
@@ -63,15 +62,8 @@ class IPLocationController : public QObject {
     void locateFinished(bool found);
 
   private:
-    struct Lookup {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
     void ProbeDone();
     void LocateDone(int lookup, bool found, const QString& address, double lat, double lng);
-    // Joins the lookup threads that have handed over their answers.
-    void JoinFinishedLookups();
 
     app::IMapPage& page_;
     app::IMessages& messages_;
@@ -82,7 +74,6 @@ class IPLocationController : public QObject {
     int outstanding_ = 0;   // lookups whose answers have not arrived
     std::atomic<bool> stopping_{false};
     std::thread probeThread_;
-    std::vector<Lookup> lookups_;
 };
 
 }  // namespace geodataui
