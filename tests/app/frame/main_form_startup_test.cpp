@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QWidget>
+#include <string>
 
 #include "app/frame/application.h"
 #include "app/frame/real_services.h"
@@ -88,10 +89,10 @@ TEST_F(MainFormStartupTest, StoredLayerAndLevelsAreShownWithinTheLayersRange) {
 }
 
 TEST_F(MainFormStartupTest, DamagedSettingsAndTaskFilesDoNotStopTheStart) {
-    testsupport::WriteFileBytes(
-        Paths().configFile,
-        std::string("\xff\xfe[Main\r\nMapTypeIndex=\x01\x02\r\n\0\0garbage", 40));
-    testsupport::WriteFileBytes(dir_ / "Profiles" / "坏任务.zeb", std::string("\x00\xff\x13", 3));
+    using namespace std::string_literals;  // the bytes hold NULs: the literal's own length
+    testsupport::WriteFileBytes(Paths().configFile,
+                                "\xff\xfe[Main\r\nMapTypeIndex=\x01\x02\r\n\0\0garbage"s);
+    testsupport::WriteFileBytes(dir_ / "Profiles" / "坏任务.zeb", "\x00\xff\x13"s);
     Settings().SetIntSetting(engine::IntSetting::MapTypeIndex, 99);
     Window();
     EXPECT_EQ(fakes_.page.mapType, engine::TMapType::mtGoogleRoadMap);
