@@ -17,6 +17,7 @@
 #include "app/places/city_tree_panel.h"
 #include "app/places/coordinates_panel.h"
 #include "app/places/location_bar.h"
+#include "app/places/location_bar_place.h"
 #include "app/places/place_search_controller.h"
 #include "app/places/places_controller.h"
 #include "app/places/web_gmaps_lookup_edit.h"
@@ -109,13 +110,20 @@ PlacesParts AttachPlaces(const PlacesWidgets& w, LayerController& layers, TaskCo
                      [crm = w.crm] { crm->setFocus(); });
     // The frame context lives only while the features are attached: keep what it points to.
     Services* services = &frame.services;
-    // The bar stands just right of where the GPS panel ends, so that both can be shown.
-    QObject::connect(
-        &places, &PlacesController::locationBarChanged, bar,
-        [bar, services, gps = QPointer<QWidget>(w.gpsPanel)](const QString& text, bool visible) {
-            const int gap = services->page.IsBaiduMap() ? 18 : 8;
-            bar->ShowText(text, visible, gps ? LeftBeside(*bar->parentWidget(), *gps, gap) : gap);
-        });
+    // The bar stands just right of where the GPS panel ends, so that both can be shown, or
+    // elsewhere clear of the panel and of the page's controls; it moves when they do.
+    bar->SetPlacer([bar, services, gps = QPointer<QWidget>(w.gpsPanel)](QSize size) {
+        LocationBarRoom room;
+        room.map = bar->parentWidget()->size();
+        room.gpsPanel = gps ? RectIn(*bar->parentWidget(), *gps) : QRect();
+        room.gpsShown = gps && !gps->isHidden();
+        room.baiduPage = services->page.IsBaiduMap();
+        return PlaceLocationBar(room, size);
+    });
+    if (w.gpsPanel != nullptr) {
+        bar->Follow(w.gpsPanel);
+    }
+    QObject::connect(&places, &PlacesController::locationBarChanged, bar, &LocationBar::ShowText);
 
     QObject::connect(&layers, &LayerController::districtQueryRequested, &places,
                      &PlacesController::RequestDistrictQuery);
@@ -129,8 +137,10 @@ PlacesParts AttachPlaces(const PlacesWidgets& w, LayerController& layers, TaskCo
 
     tree->LoadCityTree(CityData());
 
-    // The district under the stored centre, once, when the page has first loaded.
+    // The district under the stored centre, once, when the page has first loaded; a page of
+    // the other family brings its controls to other places.
     if (QWebEnginePage* page = frame.crm.Page()) {
+        QObject::connect(page, &QWebEnginePage::loadFinished, bar, &LocationBar::PlaceAgain);
         auto first = std::make_shared<QMetaObject::Connection>();
         *first = QObject::connect(page, &QWebEnginePage::loadFinished, &places, [&places, first] {
             QObject::disconnect(*first);

@@ -26,7 +26,7 @@ struct PlacesWidgets {
     // FCoordinates: the download area's coordinate text.
     std::function<QString()> coordinates;
     QStatusBar* StatusBar;  // says when a lookup failed
-    QWidget* gpsPanel;      // the location bar starts right of it
+    QWidget* gpsPanel;      // the location bar stands right of it, or clear of it
 };
 
 // What other features use of the places: the place-search box keeps the search region, the

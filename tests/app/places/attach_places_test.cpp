@@ -15,6 +15,7 @@
 
 #include "app/frame/main_form_fixture.h"
 #include "app/frame/map_events.h"
+#include "app/page/page_controls.h"
 #include "app/places/location_bar.h"
 #include "app/places/web_gmaps_lookup_edit.h"
 #include "app/poi/poi_panel.h"
@@ -144,13 +145,27 @@ TEST_F(AttachPlacesTest, FirstPageLoadShowsTheDistrictInTheLocationBar) {
 }
 
 // The location bar stands 8 pixels (18 on the Baidu page) right of where the GPS panel ends, so
-// that both shown leave "当前位置：" and the whole path visible.
-TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
+// that both shown leave "当前位置：" and the whole path visible, where the map has room for it
+// (a 1366-pixel window). On the narrower map of a 1024-pixel window it stands elsewhere on the
+// map, its whole line over none of the page's controls and not under the GPS panel. It moves
+// when the window is resized and when the panel is shown or hidden.
+TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanelOrClearOfTheControls) {
     testsupport::LoopbackServer server;
     setenv("VANTOREL_ROUTE", server.BaseUrl().c_str(), 1);
     server.SetAnswer(testplaces::ServerPath(geodata::DistrictQueryUrl(39.91, 116.40)),
                      testplaces::JsonBody(geodata::Utf8ToGbk(
                          R"({"report":"0","dist":"中国,北京市,北京市,东城区"})")));
+    struct Step {
+        const char* name;
+        int windowWidth;
+        bool gpsShown;
+    };
+    // From the wide window to the narrow one and back, the panel shown and hidden in each.
+    const Step steps[] = {
+        {"wide, panel shown", 1366, true},       {"wide, panel hidden", 1366, false},
+        {"narrow, panel hidden", 1024, false},   {"narrow, panel shown", 1024, true},
+        {"wide again, panel shown", 1366, true},
+    };
     for (const auto& [layer, gap] : {std::pair{engine::TMapType::mtGoogleSatellite, 8},
                                      std::pair{engine::TMapType::mtBaiduRoadMap, 18}}) {
         SCOPED_TRACE(gap);
@@ -159,29 +174,51 @@ TEST_F(AttachPlacesTest, TheLocationBarStandsBesideTheGpsPanel) {
         Settings().SetFloatSetting(engine::FloatSetting::Latitude, 39.91);
         Settings().SetFloatSetting(engine::FloatSetting::Longitude, 116.40);
         Settings().SetIntSetting(engine::IntSetting::ZoomLevel, 12);
-        // A desktop's window: the map has room for the panel and the bar side by side (the
-        // test platform's own screen is 800 x 600, which the window would take).
-        Window().resize(1200, 800);
+        // A desktop's window (the test platform's own screen is 800 x 600, which the window
+        // would take).
+        Window().resize(1366, 768);
         Window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
-        Find<QAction>("actGPSNavigation")->trigger();
         auto* gps = Find<QWidget>("pnlGPSNavigation");
-        ASSERT_TRUE(gps->isVisible());
         auto* bar = Find<app::LocationBar>("pnlLocation");
+        QWidget* map = Window().MapView();
         emit Window().MapView()->page()->loadFinished(true);
         ASSERT_TRUE(testplaces::WaitFor([bar] { return bar->isVisible(); }));
 
-        const auto inWindow = [this](const QWidget* w) {
-            return QRect(w->mapTo(&Window(), QPoint(0, 0)), w->size());
-        };
-        const QRect panel = inWindow(gps);
-        const QRect shown = inWindow(bar);
-        EXPECT_EQ(shown.left(), panel.right() + 1 + gap);
-        EXPECT_FALSE(shown.intersects(panel));
-        EXPECT_TRUE(inWindow(Window().MapView()).contains(shown)) << "the bar lies on the map";
-        EXPECT_EQ(bar->text(), QStringLiteral("当前位置：中国>北京市>北京市>东城区"));
-        EXPECT_GE(bar->contentsRect().width(), bar->fontMetrics().horizontalAdvance(bar->text()))
-            << "the bar is as wide as its text";
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            Window().resize(step.windowWidth, 768);
+            if (gps->isVisible() != step.gpsShown) {
+                Find<QAction>("actGPSNavigation")->trigger();
+            }
+            testplaces::Settle();
+            ASSERT_EQ(Window().width(), step.windowWidth);
+            ASSERT_EQ(gps->isVisible(), step.gpsShown);
+            ASSERT_TRUE(bar->isVisible());
+
+            const QRect shown = bar->geometry();  // in the map's pixels
+            const QRect panel = app::RectIn(*map, *gps);
+            EXPECT_TRUE(map->rect().contains(shown)) << "the bar lies on the map";
+            for (const QRect& control : app::PageControlRects(gap == 18, map->size())) {
+                EXPECT_FALSE(shown.intersects(control))
+                    << "the bar covers a control at " << control.x() << ", " << control.y();
+            }
+            if (step.gpsShown) {
+                EXPECT_FALSE(shown.intersects(panel)) << "the bar lies under the GPS panel";
+            }
+            EXPECT_EQ(bar->text(), QStringLiteral("当前位置：中国>北京市>北京市>东城区"));
+            EXPECT_GE(bar->contentsRect().width(),
+                      bar->fontMetrics().horizontalAdvance(bar->text()))
+                << "the bar is as wide as its text";
+            const QPoint own(panel.right() + 1 + gap, 10);
+            if (step.windowWidth == 1366) {
+                EXPECT_EQ(shown.topLeft(), own) << "beside the panel";
+            } else {
+                // The own place would reach under the zoom buttons or past the map's edge.
+                EXPECT_GT(own.x() + shown.width(), map->width() - 44);
+                EXPECT_NE(shown.topLeft(), own);
+            }
+        }
     }
     testplaces::Settle();
     unsetenv("VANTOREL_ROUTE");

@@ -13,7 +13,6 @@
 
 #include "app/places/city_tree_panel.h"
 #include "app/places/coordinates_panel.h"
-#include "app/places/location_bar.h"
 #include "app/places/places_controller.h"
 #include "app/places/web_gmaps_lookup_edit.h"
 #include "app/support/fake_services.h"
@@ -168,21 +167,6 @@ TEST_F(PlacesPanelsTest, CoordinateBoxKeysOutsideTheSetDoNothing) {
     QTest::keyClick(box, Qt::Key_Left);
     QTest::keyClick(box, Qt::Key_Minus);
     EXPECT_EQ(box->toPlainText(), typed.left(typed.size() - 1) + QStringLiteral("-5"));
-}
-
-TEST_F(PlacesPanelsTest, LocationBar) {
-    QWidget map;
-    auto* bar = new app::LocationBar(&map);
-    EXPECT_EQ(bar->objectName(), QStringLiteral("pnlLocation"));
-    map.show();
-    EXPECT_FALSE(bar->isVisible());
-    bar->ShowText(QStringLiteral("当前位置：中国>北京市"), true, 26);
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->pos(), QPoint(26, 10));
-    EXPECT_EQ(bar->width(),
-              bar->fontMetrics().horizontalAdvance(QStringLiteral("当前位置：中国>北京市")) + 8);
-    bar->ShowText(QString(), false, 0);
-    EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace
