@@ -30,6 +30,7 @@ namespace {
 
 using app::TfrmMarkerEdit;
 using app::TfrmMarkers;
+using testmainwindow::BecomesActive;
 
 class MarkerWindowsTest : public ::testing::Test {
   protected:
@@ -45,13 +46,6 @@ T* Named(QObject& parent, const char* name) {
     T* found = parent.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
-}
-
-// Whether `window` becomes the program's active window; the platform settles activation a
-// moment after it was asked for. (A tool window may count as active with its parent in some
-// styles, so the active window itself is compared.)
-[[nodiscard]] bool BecomesActive(QWidget* window) {
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
 // A click on the map leaves the main window active.

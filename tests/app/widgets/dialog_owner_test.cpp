@@ -15,10 +15,7 @@
 namespace {
 
 using app::DialogOwner;
-
-[[nodiscard]] bool BecomesActive(QWidget* window) {
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
-}
+using testmainwindow::BecomesActive;
 
 class DialogOwnerTest : public ::testing::Test {
   protected:
