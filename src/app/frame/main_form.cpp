@@ -74,7 +74,7 @@ struct TfrmMain::Impl {
     QWebEngineView* view = nullptr;
     MapEvents* events = nullptr;
 
-    DialogMessages realMessages;
+    std::unique_ptr<DialogMessages> realMessages;
     std::unique_ptr<QtFileDialogs> realFileDialogs;
     DesktopOpener realOpener;
     SystemClock realClock;
@@ -189,13 +189,14 @@ void TfrmMain::CreatePageHost(QWebEngineProfile& profile) {
 }
 
 void TfrmMain::CreateServices(const ServiceOverrides& o) {
+    d_->realMessages = std::make_unique<DialogMessages>(this);
     d_->realFileDialogs = std::make_unique<QtFileDialogs>(this);
     d_->realPowerOff = std::make_unique<CountdownPowerOff>(this);
     d_->realPage = std::make_unique<ChromiumPage>(*d_->crm, d_->settings);
     IMapPage& page = o.page ? *o.page : *d_->realPage;
     d_->pageWait = std::make_unique<PageWait>(page);
     d_->services = std::make_unique<Services>(Services{
-        o.messages ? *o.messages : d_->realMessages,
+        o.messages ? *o.messages : *d_->realMessages,
         o.fileDialogs ? *o.fileDialogs : *d_->realFileDialogs,
         o.opener ? *o.opener : d_->realOpener,
         o.clock ? *o.clock : d_->realClock,

@@ -10,28 +10,35 @@
 #include "app/power/force_power_off.h"
 #include "app/power/shutdown_countdown.h"
 #include "app/widgets/custom_dialogs.h"
+#include "app/widgets/dialog_owner.h"
 #include "app/widgets/file_dialog_columns.h"
 #include "app/widgets/file_filters.h"
 
 namespace app {
 
 void DialogMessages::ShowPlain(const QString& msg) {
-    ShowPlainMsg(msg);
+    const DialogOwner owner(fallback_);
+    ShowPlainMsg(msg, owner.Window());
 }
 void DialogMessages::ShowInfo(const QString& msg, const QString& caption) {
-    ShowInfoMsg(msg, caption);
+    const DialogOwner owner(fallback_);
+    ShowInfoMsg(msg, caption, owner.Window());
 }
 void DialogMessages::ShowError(const QString& msg, const QString& caption) {
-    ShowErrorMsg(msg, caption);
+    const DialogOwner owner(fallback_);
+    ShowErrorMsg(msg, caption, owner.Window());
 }
 void DialogMessages::ShowWarning(const QString& msg, const QString& caption) {
-    ShowWarningMsg(msg, caption);
+    const DialogOwner owner(fallback_);
+    ShowWarningMsg(msg, caption, owner.Window());
 }
 bool DialogMessages::AskYesNo(const QString& msg, const QString& caption) {
-    return app::AskYesNo(msg, caption);
+    const DialogOwner owner(fallback_);
+    return app::AskYesNo(msg, caption, owner.Window());
 }
 bool DialogMessages::AskWarningYesNo(const QString& msg, const QString& caption) {
-    return app::AskWarningYesNo(msg, caption);
+    const DialogOwner owner(fallback_);
+    return app::AskWarningYesNo(msg, caption, owner.Window());
 }
 void DialogMessages::CloseQuestion(const QString& msg) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -70,7 +77,8 @@ QString RunFileDialog(QFileDialog& dialog, const QString& filter, int& filterInd
 
 QString QtFileDialogs::OpenFileName(const QString& caption, const QString& folder,
                                     const QString& filter, int& filterIndex) {
-    QFileDialog dialog(parent_, caption, folder);
+    const DialogOwner owner(parent_);
+    QFileDialog dialog(owner.Window(), caption, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return RunFileDialog(dialog, filter, filterIndex);
@@ -79,7 +87,8 @@ QString QtFileDialogs::OpenFileName(const QString& caption, const QString& folde
 QString QtFileDialogs::SaveFileName(const QString& caption, const QString& folder,
                                     const QString& fileName, const QString& filter,
                                     int& filterIndex) {
-    QFileDialog dialog(parent_, caption, folder);
+    const DialogOwner owner(parent_);
+    QFileDialog dialog(owner.Window(), caption, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!fileName.isEmpty()) {
@@ -89,7 +98,8 @@ QString QtFileDialogs::SaveFileName(const QString& caption, const QString& folde
 }
 
 QString QtFileDialogs::SelectFolder(const QString& caption, const QString& folder) {
-    QFileDialog dialog(parent_, caption, folder);
+    const DialogOwner owner(parent_);
+    QFileDialog dialog(owner.Window(), caption, folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -117,8 +127,9 @@ void ImmediateExit::Exit(int code) {
 }
 
 bool CountdownPowerOff::AskAndPowerOff(const QString& caption) {
+    const DialogOwner owner(parent_);
     LogindPowerOff powerOff;
-    return PowerOffAfterCountdown(powerOff, caption, 30, 1000, parent_);
+    return PowerOffAfterCountdown(powerOff, caption, 30, 1000, owner.Window());
 }
 
 void ChromiumPage::ExecJavaScript(const QString& code, std::function<void(const QString&)> then) {

@@ -16,8 +16,11 @@ namespace app {
 
 class TChromium;
 
+// Each message is owned by the window it is asked from (DialogOwner), `fallback` when the
+// program has no active window.
 class DialogMessages final : public IMessages {
   public:
+    explicit DialogMessages(QWidget* fallback = nullptr) : fallback_(fallback) {}
     void ShowPlain(const QString& msg) override;
     void ShowInfo(const QString& msg, const QString& caption) override;
     void ShowError(const QString& msg, const QString& caption) override;
@@ -25,8 +28,12 @@ class DialogMessages final : public IMessages {
     bool AskYesNo(const QString& msg, const QString& caption) override;
     bool AskWarningYesNo(const QString& msg, const QString& caption) override;
     void CloseQuestion(const QString& msg) override;
+
+  private:
+    QPointer<QWidget> fallback_;
 };
 
+// Owned, as the messages are, by the window they are asked from; `parent` stands in.
 class QtFileDialogs final : public IFileDialogs {
   public:
     explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
@@ -56,6 +63,7 @@ class ImmediateExit final : public IProcessExit {
     void Exit(int code) override;
 };
 
+// Owned, as the messages are, by the window it is asked from; `parent` stands in.
 class CountdownPowerOff final : public IPowerOffQuestion {
   public:
     explicit CountdownPowerOff(QWidget* parent = nullptr) : parent_(parent) {}

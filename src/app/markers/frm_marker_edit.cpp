@@ -1,6 +1,7 @@
 #include "frm_marker_edit.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/named_widget.h"
+#include "app/widgets/tool_window.h"
 #include "marker_edit_controller.h"
 #include "marker_packet.h"
 
@@ -43,6 +45,8 @@ TfrmMarkerEdit::TfrmMarkerEdit(MarkerEditController& controller, QWidget* parent
     btnSave = NamedButton(this, "btnSave", QStringLiteral("保存(&S)"));
     btnDelete = NamedButton(this, "btnDelete", QStringLiteral("删除(&D)"));
     btnClose = NamedButton(this, "btnClose", QStringLiteral("关闭(&C)"));
+    // Return in a box saves, as a name typed into a new marker is most often all it needs.
+    btnSave->setDefault(true);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("名称"), this), 0, 0);
@@ -90,6 +94,15 @@ void TfrmMarkerEdit::UpdateInfo() {
     setWindowTitle(controller_.Caption());
 }
 
+void TfrmMarkerEdit::ShowForTyping() {
+    UpdateInfo();
+    // The page's click leaves the main window active, and the window manager gives a tool
+    // window no keyboard of its own accord.
+    ShowAndRaise(*this);
+    edtTitle->setFocus(Qt::OtherFocusReason);
+    edtTitle->selectAll();
+}
+
 void TfrmMarkerEdit::reject() {
     if (controller_.CloseQuery())
         QDialog::reject();
@@ -98,6 +111,13 @@ void TfrmMarkerEdit::reject() {
 void TfrmMarkerEdit::showEvent(QShowEvent* event) {
     controller_.FormShow();
     QDialog::showEvent(event);
+}
+
+void TfrmMarkerEdit::hideEvent(QHideEvent* event) {
+    // Not when the desktop hides it with a minimised main window: it is still open.
+    if (!event->spontaneous())
+        controller_.FormClose();
+    QDialog::hideEvent(event);
 }
 
 void TfrmMarkerEdit::btnSaveClick() {

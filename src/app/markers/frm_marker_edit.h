@@ -19,6 +19,9 @@ class TfrmMarkerEdit : public QDialog {
 
     // Copies the controller's marker into the controls.
     void UpdateInfo();
+    // Refilled, shown over the map and made the active window with the keyboard in the name
+    // box, its text selected, so that a name typed at once replaces it and Return saves.
+    void ShowForTyping();
 
     QLineEdit* edtTitle = nullptr;
     QLineEdit* edtLongitude = nullptr;
@@ -35,6 +38,7 @@ class TfrmMarkerEdit : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void btnSaveClick();

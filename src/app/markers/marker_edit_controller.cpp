@@ -40,6 +40,10 @@ bool MarkerEditController::ShowForm(const QString& id, double lat, double lng, c
                  .arg(id));
         return false;
     }
+    // The unsaved new marker let go of has no editor left to save or drop it: it would stay on
+    // the map as a stray.
+    if (open_ && operation_ == moNull && marker_.isNew && marker_.id != *value)
+        services_.page.RunScript(pagescript::DeletePOIMarker(marker_.id));
     marker_.id = *value;
     marker_.name = name;
     marker_.lat = lat;

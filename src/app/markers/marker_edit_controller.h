@@ -29,11 +29,17 @@ class MarkerEditController : public QObject {
     void SetLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
 
     // ShowForm: takes the page's values; false (and logged) when the id is no decimal 64-bit
-    // integer, and the editor keeps what it had.
+    // integer, and the editor keeps what it had. An open editor that held an unsaved new marker
+    // and takes another one removes the first from the page.
     bool ShowForm(const QString& id, double lat, double lng, const QString& name,
                   const QString& content, bool isNew);
     // FormShow: the window became visible.
-    void FormShow() { operation_ = moNull; }
+    void FormShow() {
+        operation_ = moNull;
+        open_ = true;
+    }
+    // The window was closed (hidden and kept).
+    void FormClose() { open_ = false; }
 
     // UpdateInfo: what the controls show.
     QString Caption() const;
@@ -62,6 +68,7 @@ class MarkerEditController : public QObject {
     std::function<void(const QString&)> log_;
     TCustomPOI marker_;
     TMarkerOperation operation_ = moNull;
+    bool open_ = false;
 };
 
 }  // namespace app

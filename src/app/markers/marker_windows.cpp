@@ -16,9 +16,7 @@ MarkerWindows::MarkerWindows(MarkersController& controller, QWidget* mainWindow)
 TfrmMarkerEdit* MarkerWindows::ShowEditor() {
     if (!editor_)
         editor_ = new TfrmMarkerEdit(controller_.Editor(), mainWindow_);
-    editor_->UpdateInfo();
-    editor_->show();
-    editor_->raise();
+    editor_->ShowForTyping();
     return editor_;
 }
 

@@ -30,9 +30,7 @@ bool ShowShutdownCountdown(const QString& caption, int seconds, int tickMs, QWid
         }
     });
     timer->start();
-    const int result = form->exec();
-    timer->stop();
-    return result == mrYes;
+    return ExecAndFree(std::move(form)) == mrYes;
 }
 
 bool PowerOffAfterCountdown(IPowerOff& powerOff, const QString& caption, int seconds, int tickMs,

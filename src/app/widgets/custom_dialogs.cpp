@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -184,10 +185,21 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const QString& text, TMsgDlgKind kind,
     return form;
 }
 
+int ExecAndFree(std::unique_ptr<TMsgForm> form) {
+    const QPointer<TMsgForm> alive = form.get();
+    const int result = form->exec();
+    if (!alive) {
+        // Its owner has freed it already.
+        (void)form.release();
+        return mrCancel;
+    }
+    return result;
+}
+
 int ShowMsgForm(const QString& msg, const QString& caption, TMsgDlgKind kind,
                 const TMsgButtonKinds& buttons, bool showHint, int helpContext,
-                const QString& helpFile, FormPosition position, int x, int y) {
-    auto form = CreateMsgForm(msg, kind, buttons, showHint);
+                const QString& helpFile, FormPosition position, int x, int y, QWidget* owner) {
+    auto form = CreateMsgForm(msg, kind, buttons, showHint, owner);
     form->SetHelpContext(helpContext);
     form->SetShowHint(showHint);
     form->SetHelpFile(helpFile);
@@ -202,43 +214,43 @@ int ShowMsgForm(const QString& msg, const QString& caption, TMsgDlgKind kind,
     }
     // Both placements come out at the screen's centre, which the form already has.
     (void)position;
-    return form->exec();
+    return ExecAndFree(std::move(form));
 }
 
 namespace {
 
 int ShowWrapped(const QString& msg, const QString& caption, TMsgDlgKind kind,
-                const TMsgButtonKinds& buttons) {
+                const TMsgButtonKinds& buttons, QWidget* owner) {
     return ShowMsgForm(msg, caption, kind, buttons, true, 0, QString(),
-                       FormPosition::poScreenCenter, -1, -1);
+                       FormPosition::poScreenCenter, -1, -1, owner);
 }
 
 }  // namespace
 
-void ShowPlainMsg(const QString& msg) {
-    ShowWrapped(msg, QString(), TMsgDlgKind::mkCustom, {TMsgButtonKind::mbkOK});
+void ShowPlainMsg(const QString& msg, QWidget* owner) {
+    ShowWrapped(msg, QString(), TMsgDlgKind::mkCustom, {TMsgButtonKind::mbkOK}, owner);
 }
 
-void ShowInfoMsg(const QString& msg, const QString& caption) {
-    ShowWrapped(msg, caption, TMsgDlgKind::mkInformation, {TMsgButtonKind::mbkOK});
+void ShowInfoMsg(const QString& msg, const QString& caption, QWidget* owner) {
+    ShowWrapped(msg, caption, TMsgDlgKind::mkInformation, {TMsgButtonKind::mbkOK}, owner);
 }
 
-void ShowErrorMsg(const QString& msg, const QString& caption) {
-    ShowWrapped(msg, caption, TMsgDlgKind::mkError, {TMsgButtonKind::mbkOK});
+void ShowErrorMsg(const QString& msg, const QString& caption, QWidget* owner) {
+    ShowWrapped(msg, caption, TMsgDlgKind::mkError, {TMsgButtonKind::mbkOK}, owner);
 }
 
-void ShowWarningMsg(const QString& msg, const QString& caption) {
-    ShowWrapped(msg, caption, TMsgDlgKind::mkWarning, {TMsgButtonKind::mbkOK});
+void ShowWarningMsg(const QString& msg, const QString& caption, QWidget* owner) {
+    ShowWrapped(msg, caption, TMsgDlgKind::mkWarning, {TMsgButtonKind::mbkOK}, owner);
 }
 
-bool AskYesNo(const QString& msg, const QString& caption) {
+bool AskYesNo(const QString& msg, const QString& caption, QWidget* owner) {
     return ShowWrapped(msg, caption, TMsgDlgKind::mkInformation,
-                       {TMsgButtonKind::mbkYes, TMsgButtonKind::mbkNo}) == mrYes;
+                       {TMsgButtonKind::mbkYes, TMsgButtonKind::mbkNo}, owner) == mrYes;
 }
 
-bool AskWarningYesNo(const QString& msg, const QString& caption) {
+bool AskWarningYesNo(const QString& msg, const QString& caption, QWidget* owner) {
     return ShowWrapped(msg, caption, TMsgDlgKind::mkWarning,
-                       {TMsgButtonKind::mbkYes, TMsgButtonKind::mbkNo}) == mrYes;
+                       {TMsgButtonKind::mbkYes, TMsgButtonKind::mbkNo}, owner) == mrYes;
 }
 
 }  // namespace app

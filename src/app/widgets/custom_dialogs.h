@@ -68,19 +68,27 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const QString& msg, TMsgDlgKind kind,
                                         const TMsgButtonKinds& buttons, bool showHint,
                                         QWidget* parent = nullptr);
 
+// Shows the dialog modally and frees it; returns its modal result, or Cancel when the dialog
+// went with the window that owned it while it was open.
+int ExecAndFree(std::unique_ptr<TMsgForm> form);
+
 // Builds, shows modally and frees a dialog; returns its modal result. A non-empty caption
-// replaces the kind's caption; X or Y of 0 or more place the dialog.
+// replaces the kind's caption; X or Y of 0 or more place the dialog. The dialog is a child of
+// `owner` (dialog_owner.h) when one is given.
 int ShowMsgForm(const QString& msg, const QString& caption, TMsgDlgKind kind,
                 const TMsgButtonKinds& buttons, bool showHint, int helpContext,
-                const QString& helpFile, FormPosition position, int x, int y);
+                const QString& helpFile, FormPosition position, int x, int y,
+                QWidget* owner = nullptr);
 
 // The plain box: the application's title as caption, no icon, one OK button.
-void ShowPlainMsg(const QString& msg);
-void ShowInfoMsg(const QString& msg, const QString& caption = QString());
-void ShowErrorMsg(const QString& msg, const QString& caption = QString());
-void ShowWarningMsg(const QString& msg, const QString& caption = QString());
+void ShowPlainMsg(const QString& msg, QWidget* owner = nullptr);
+void ShowInfoMsg(const QString& msg, const QString& caption = QString(), QWidget* owner = nullptr);
+void ShowErrorMsg(const QString& msg, const QString& caption = QString(), QWidget* owner = nullptr);
+void ShowWarningMsg(const QString& msg, const QString& caption = QString(),
+                    QWidget* owner = nullptr);
 // True exactly when the answer is Yes (Esc and the close box answer No).
-bool AskYesNo(const QString& msg, const QString& caption = QString());
-bool AskWarningYesNo(const QString& msg, const QString& caption = QString());
+bool AskYesNo(const QString& msg, const QString& caption = QString(), QWidget* owner = nullptr);
+bool AskWarningYesNo(const QString& msg, const QString& caption = QString(),
+                     QWidget* owner = nullptr);
 
 }  // namespace app

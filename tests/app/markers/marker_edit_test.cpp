@@ -267,6 +267,45 @@ TEST_F(MarkerEditTest, AMarkerDeletedMeanwhileClosesWithoutAQuestion) {
     EXPECT_TRUE(fake_.page.scripts.isEmpty());
 }
 
+TEST_F(MarkerEditTest, AnOpenEditorTakingAnotherMarkerRemovesTheUnsavedNewOneFromThePage) {
+    struct Case {
+        const char* what;
+        const char* firstId;
+        bool firstIsNew;
+        bool closedBetween;  // the editor was closed before the second marker came
+        const char* secondId;
+        bool secondIsNew;
+        QStringList scripts;
+    };
+    const QString strayGone = app::pagescript::DeletePOIMarker(5);
+    const std::vector<Case> cases = {
+        {"a second new marker", "5", true, false, "6", true, {strayGone}},
+        {"a click on a stored marker", "5", true, false, "100", false, {strayGone}},
+        {"the same new marker dragged", "5", true, false, "5", true, {}},
+        {"a stored marker before", "100", false, false, "6", true, {}},
+        {"an editor closed before", "5", true, true, "6", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_.page.scripts.clear();
+        editor_.FormClose();
+        Open(c.firstId, 30.5, 110.25, QStringLiteral("我的标记 1"), c.firstIsNew);
+        if (c.closedBetween)
+            editor_.FormClose();
+        ASSERT_TRUE(
+            editor_.ShowForm(c.secondId, 31, 111, QStringLiteral("我的标记 2"), {}, c.secondIsNew));
+        EXPECT_EQ(fake_.page.scripts, c.scripts);
+        EXPECT_EQ(editor_.Marker().id, QString::fromLatin1(c.secondId).toLongLong());
+    }
+
+    // An id the editor refuses keeps the marker it holds, on the page too.
+    fake_.page.scripts.clear();
+    Open("5", 30.5, 110.25, QStringLiteral("我的标记 1"), true);
+    EXPECT_FALSE(editor_.ShowForm("x", 31, 111, QStringLiteral("我的标记 2"), {}, true));
+    EXPECT_TRUE(fake_.page.scripts.isEmpty());
+    EXPECT_EQ(editor_.Marker().id, 5);
+}
+
 TEST_F(MarkerEditTest, RefillingAVisibleEditorKeepsItsOperation) {
     Open("100", 30.5, 110.25, "Home", false);
     fake_.messages.answers = {true};

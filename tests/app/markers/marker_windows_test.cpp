@@ -1,6 +1,8 @@
-// The marker windows: their widgets by name, the editor's buttons and its close path, the list
-// over the POI panel's rectangle.
+// The marker windows: their widgets by name, the editor's buttons and its close path, the
+// keyboard in the editor when it opens and after its questions, the list over the POI panel's
+// rectangle.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,13 +11,17 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "app/frame/real_services.h"
 #include "app/markers/frm_marker_edit.h"
 #include "app/markers/frm_markers.h"
 #include "app/markers/marker_windows.h"
 #include "app/markers/markers_controller.h"
+#include "app/page/page_scripts.h"
+#include "app/support/dialog_driver.h"
 #include "app/support/fake_services.h"
 #include "app/support/qt_print.h"
 #include "support/temp_dir.h"
@@ -24,6 +30,7 @@ namespace {
 
 using app::TfrmMarkerEdit;
 using app::TfrmMarkers;
+using testmainwindow::BecomesActive;
 
 class MarkerWindowsTest : public ::testing::Test {
   protected:
@@ -39,6 +46,12 @@ T* Named(QObject& parent, const char* name) {
     T* found = parent.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// A click on the map leaves the main window active.
+[[nodiscard]] bool ClickOnTheMap(QMainWindow& main) {
+    main.activateWindow();
+    return BecomesActive(&main);
 }
 
 TEST_F(MarkerWindowsTest, TheEditorOpensForAPageMarkerAndSavesIt) {
@@ -94,6 +107,120 @@ TEST_F(MarkerWindowsTest, ClosingTheEditorOfAnUnsavedMarkerAsksFirst) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(fake_.messages.shown.size(), 2u);
     EXPECT_EQ(fake_.page.scripts, QStringList{"deleteTempPOIMarkers();"});
+}
+
+TEST_F(MarkerWindowsTest, TheEditorTakesTheKeyboardWithTheNameSelectedForEveryMarker) {
+    controller_.MarkerEdit({100, QStringLiteral("水库"), 0, 31, 111, {}, false}, app::moEdit);
+    fake_.page.scripts.clear();
+    main_.show();
+    struct Step {
+        const char* what;
+        const char* id;
+        QString name;
+        bool isNew;
+        QString caption;
+    };
+    const Step steps[] = {
+        {"a new marker", "41", QStringLiteral("我的标记 1"), true, QStringLiteral("新增标记")},
+        {"a second new marker while the editor is open", "42", QStringLiteral("我的标记 2"), true,
+         QStringLiteral("新增标记")},
+        {"a stored marker clicked while the editor is open", "100", QStringLiteral("水库"), false,
+         QStringLiteral("编辑标记")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(ClickOnTheMap(main_));
+        controller_.OnMarkerCompleted(step.id, 31, 111, step.name, "", step.isNew);
+        TfrmMarkerEdit* editor = windows_->Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(BecomesActive(editor));
+        EXPECT_EQ(editor->windowTitle(), step.caption);
+        EXPECT_EQ(QApplication::focusWidget(), editor->edtTitle);
+        EXPECT_EQ(editor->edtTitle->selectedText(), step.name);
+    }
+    // The unsaved new markers did not stay behind when the editor took the next one.
+    EXPECT_EQ(fake_.page.scripts, QStringList({app::pagescript::DeletePOIMarker(41),
+                                               app::pagescript::DeletePOIMarker(42)}));
+
+    // A name typed at once replaces the one proposed, and Return saves it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dam"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(windows_->Editor()->isVisible());
+    ASSERT_EQ(controller_.Store().RecordCount(), 1);
+    EXPECT_EQ(controller_.Store().Records()[0].name, QStringLiteral("Dam"));
+}
+
+// The editor over the program's own message dialogs.
+class MarkerQuestionsTest : public ::testing::Test {
+  protected:
+    testsupport::TempDir dir_;
+    testmainwindow::FakeServices fake_;
+    app::DialogMessages messages_;
+    app::Services services_{messages_,         fake_.fileDialogs, fake_.opener, fake_.clock,
+                            fake_.processExit, fake_.powerOff,    fake_.page,   fake_.pageWait};
+    app::MarkersController controller_{services_, dir_ / "markers"};
+    QMainWindow main_;
+    app::MarkerWindows* windows_ = new app::MarkerWindows(controller_, &main_);
+};
+
+TEST_F(MarkerQuestionsTest, AQuestionOrMessageOfTheEditorGivesItTheKeyboardBack) {
+    using testmainwindow::KeyTarget;
+    controller_.MarkerEdit({100, QStringLiteral("水库"), 0, 31, 111, {}, false}, app::moEdit);
+    main_.show();
+    const auto pressEsc = [](QWidget& w) { QTest::keyClick(&KeyTarget(w), Qt::Key_Escape); };
+    const auto pressReturn = [](QWidget& w) { QTest::keyClick(&KeyTarget(w), Qt::Key_Return); };
+    const auto clickNo = [](QWidget& w) { Named<QPushButton>(w, "No")->click(); };
+    struct Case {
+        const char* what;
+        const char* id;
+        bool isNew;
+        std::function<void(TfrmMarkerEdit&)> ask;
+        std::function<void(QWidget&)> answer;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"closing an unsaved marker, No by Esc", "41", true,
+         [](TfrmMarkerEdit& e) { QTest::keyClick(&e, Qt::Key_Escape); }, pressEsc,
+         QStringLiteral("\"我的标记 1\"未保存，是否要关闭?")},
+        {"closing an unsaved marker, No by its button", "41", true,
+         [](TfrmMarkerEdit& e) { e.btnClose->click(); }, clickNo,
+         QStringLiteral("\"我的标记 1\"未保存，是否要关闭?")},
+        {"deleting a stored marker, No", "100", false,
+         [](TfrmMarkerEdit& e) { e.btnDelete->click(); }, clickNo,
+         QStringLiteral("确定要删除“水库”吗？")},
+        {"saving without a name, OK", "41", true,
+         [](TfrmMarkerEdit& e) {
+             e.edtTitle->clear();
+             e.btnSave->click();
+         },
+         pressReturn, QStringLiteral("标注名称不能为空！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClickOnTheMap(main_));
+        controller_.OnMarkerCompleted(
+            c.id, 31, 111, c.isNew ? QStringLiteral("我的标记 1") : QStringLiteral("水库"), "",
+            c.isNew);
+        TfrmMarkerEdit* editor = windows_->Editor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(BecomesActive(editor));
+
+        QWidget* owner = nullptr;
+        QString text;
+        testmainwindow::WhenModal([&](QWidget& dialog) {
+            owner = dialog.parentWidget();
+            text = Named<QLabel>(dialog, "Message")->text();
+            c.answer(dialog);
+        });
+        c.ask(*editor);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(owner, editor) << "the dialog belongs to the window it was asked from";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(BecomesActive(editor));
+        EXPECT_EQ(QApplication::focusWidget(), editor->edtTitle);
+    }
+    EXPECT_EQ(controller_.Store().RecordCount(), 1);
 }
 
 TEST_F(MarkerWindowsTest, TheListLiesOverThePanelAndDeletesFromItsMenu) {

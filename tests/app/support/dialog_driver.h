@@ -1,6 +1,8 @@
 #pragma once
-// Drives modal dialogs in tests: the action runs once the dialog's own event loop is up.
+// Drives modal dialogs in tests: the action runs once the dialog's own event loop is up; and
+// waits for a window to become the active one.
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -26,6 +28,13 @@ inline void WhenModal(std::function<void(QWidget&)> action) {
 inline QWidget& KeyTarget(QWidget& dialog) {
     QWidget* focus = dialog.focusWidget();
     return focus ? *focus : dialog;
+}
+
+// Whether `window` becomes the program's active window; the platform settles activation a
+// moment after it was asked for. The active window itself is compared, as some styles count a
+// tool window as active along with its parent.
+[[nodiscard]] inline bool BecomesActive(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
 }  // namespace testmainwindow

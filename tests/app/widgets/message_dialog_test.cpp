@@ -178,20 +178,20 @@ TEST(MessageDialog, WrappersAnswerAndTakeTheCaption) {
     WhenModal([](QWidget& dialog) { dialog.close(); });
     EXPECT_FALSE(AskYesNo("继续吗？")) << "the close box answers No";
 
-    const std::vector<std::pair<void (*)(const QString&, const QString&), QString>> shows = {
-        {ShowInfoMsg, "提示"}, {ShowErrorMsg, "错误"}, {ShowWarningMsg, "警告"}};
+    const std::vector<std::pair<void (*)(const QString&, const QString&, QWidget*), QString>>
+        shows = {{ShowInfoMsg, "提示"}, {ShowErrorMsg, "错误"}, {ShowWarningMsg, "警告"}};
     for (const auto& [show, kindCaption] : shows) {
         WhenModal([&caption](QWidget& dialog) {
             caption = dialog.windowTitle();
             QTest::keyClick(&KeyTarget(dialog), Qt::Key_Escape);
         });
-        show("完成", "");
+        show("完成", "", nullptr);
         EXPECT_EQ(caption, kindCaption);
         WhenModal([&caption](QWidget& dialog) {
             caption = dialog.windowTitle();
             dialog.close();
         });
-        show("完成", "关于");
+        show("完成", "关于", nullptr);
         EXPECT_EQ(caption, "关于");
     }
 }
