@@ -50,7 +50,7 @@ int DropDownList::RowsThatFit() const {
     // The popup's frame and the list's frame around the rows.
     const QMargins frame = list->parentWidget()->contentsMargins() + list->contentsMargins();
     const int fit = (std::max(below, above) - frame.top() - frame.bottom()) / rowHeight;
-    return std::clamp(fit, 1, rows_);
+    return std::clamp(fit, 1, std::max(rows_, 1));
 }
 
 }  // namespace app
