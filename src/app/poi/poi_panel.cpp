@@ -7,73 +7,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 #include "app/widgets/progress_bar_ex.h"
 #include "engine/settings/settings.h"
 #include "poi_controller.h"
+#include "poi_row_delegate.h"
 
 namespace app {
-namespace {
-
-constexpr int kRowHeight = 61;
-
-// lstPOIDrawItem: four lines of a place in a framed box.
-class PoiRowDelegate : public QStyledItemDelegate {
-  public:
-    PoiRowDelegate(PoiController& controller, QObject* parent)
-        : QStyledItemDelegate(parent), controller_(controller) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), kRowHeight};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const int row = index.row();
-        if (row < 0 || row >= static_cast<int>(controller_.Rows().size())) {
-            return;
-        }
-        const auto& place = controller_.Rows()[static_cast<std::size_t>(row)];
-        const QPalette& pal = option.palette;
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        painter->fillRect(option.rect, pal.color(QPalette::Mid));
-        QRect box = option.rect.adjusted(-2, 0, 5, 0);
-        if (row % 2 == 1) {
-            box.adjust(0, -1, 0, 1);
-        }
-        const QColor text =
-            selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-        painter->setPen(text);
-        painter->setBrush(selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-        painter->drawRect(box);
-        const QStringList lines = {
-            QStringLiteral("名称：") + QString::fromStdString(place.name),
-            QStringLiteral("地址：") + QString::fromStdString(place.address),
-            QStringLiteral("电话：") + QString::fromStdString(place.telephone),
-            QStringLiteral("标签：") + QString::fromStdString(place.detail.tag)};
-        const int tops[] = {4, 18, 32, 46};
-        for (int i = 0; i < 4; ++i) {
-            painter->drawText(option.rect.left() + 4,
-                              option.rect.top() + tops[i] + painter->fontMetrics().ascent(),
-                              lines[i]);
-        }
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(Qt::DotLine);
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-        painter->restore();
-    }
-
-  private:
-    PoiController& controller_;
-};
-
-}  // namespace
 
 PoiPanel::PoiPanel(PoiController& controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {

@@ -2,7 +2,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/widgets/drop_down_rows.h"
+#include "app/widgets/drop_down_list.h"
 #include "bounded_spin_box.h"
 #include "color_square.h"
 #include "page_helpers.h"
@@ -13,8 +13,8 @@ namespace app {
 MapsPage::MapsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsMaps"));
     cbbServer_ = NamedList(this, "cbbServer", MapServerNames());
-    cbbLanguageNames_ = NamedList(this, "cbbLanguageNames", MapLanguageNameList());
-    SetDropDownRows(*cbbLanguageNames_, 25);
+    cbbLanguageNames_ = Named(new DropDownList(25, this), "cbbLanguageNames");
+    cbbLanguageNames_->addItems(MapLanguageNameList());
     chkAutoUpdateTileVer_ =
         NamedCheck(this, "chkAutoUpdateTileVer",
                    QStringLiteral("自动更新地图版本（减小地图版本号，可下载历史地图）"));

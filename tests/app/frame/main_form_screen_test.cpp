@@ -2,19 +2,17 @@
 // desktop, and a screen smaller than the window can be. Each screen needs a process of its own:
 // the test runs this executable again on the offscreen platform given that screen.
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/support/screen_process.h"
 #include "main_form_fixture.h"
 
 namespace testmainwindow {
 namespace {
 
-constexpr char kScreenVariable[] = "VANTOREL_TEST_SCREEN";
 const char* const kThisTest = "MainFormScreenTest.TheWindowOpensOnTheScreensRoom";
 
 QRect GlobalRect(const QWidget& w) {
@@ -24,49 +22,17 @@ QRect GlobalRect(const QWidget& w) {
 using MainFormScreenTest = MainFormFixture;
 
 TEST_F(MainFormScreenTest, TheWindowOpensOnTheScreensRoom) {
-    if (!qEnvironmentVariableIsSet(kScreenVariable)) {
-        const QSize screens[] = {{1366, 768}, {1024, 768}, {1920, 1080}, {800, 600}};
-        for (const QSize& screen : screens) {
-            const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
-            SCOPED_TRACE(size.toStdString());
-            const QString config = QString::fromStdString((dir_ / "screen.json").string());
-            QFile file(config);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QStringLiteral("{\"screens\": [{\"name\": \"laptop\", \"x\": 0, \"y\": 0, "
-                                      "\"width\": %1, \"height\": %2}]}")
-                           .arg(screen.width())
-                           .arg(screen.height())
-                           .toUtf8());
-            file.close();
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                               QStringLiteral("offscreen:configfile=") + config);
-            environment.insert(QString::fromLatin1(kScreenVariable), size);
-            QProcess child;
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=") + QString::fromLatin1(kThisTest)});
-            ASSERT_TRUE(child.waitForStarted(10000));
-            if (!child.waitForFinished(120000)) {
-                child.kill();
-                child.waitForFinished();
-                ADD_FAILURE() << "the window's process did not finish";
-            }
-            const QString output = QString::fromUtf8(child.readAll());
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-                << output.toStdString();
+    const std::optional<QSize> screenSize = TestScreen();
+    if (!screenSize) {
+        for (const QSize& screen :
+             {QSize(1366, 768), QSize(1024, 768), QSize(1920, 1080), QSize(800, 600)}) {
+            RunOnScreen(screen, kThisTest, dir_.path());
         }
         return;
     }
 
     // In the process given one screen.
-    const QStringList size = qEnvironmentVariable(kScreenVariable).split(u'x');
-    ASSERT_EQ(size.size(), 2);
-    const QSize screenSize(size[0].toInt(), size[1].toInt());
-    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), screenSize);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), *screenSize);
     app::TfrmMain& window = Window();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -2,12 +2,16 @@
 #include "app/poi/poi_panel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +20,7 @@
 #include "app/places/fake_text_dialogs.h"
 #include "app/places/fake_web.h"
 #include "app/poi/poi_controller.h"
+#include "app/settings/skin_manager.h"
 #include "app/support/fake_services.h"
 #include "app/widgets/progress_bar_ex.h"
 #include "engine/settings/settings.h"
@@ -99,7 +104,7 @@ TEST_F(PoiPanelTest, SearchShowsProgressThenRows) {
     panel->pmPOI->close();
     ASSERT_EQ(panel->lstPOI->count(), 3);
     EXPECT_EQ(panel->lstPOI->item(1)->text(), QStringLiteral("u1"));
-    EXPECT_EQ(panel->lstPOI->visualItemRect(panel->lstPOI->item(1)).height(), 61);
+    EXPECT_GE(panel->lstPOI->visualItemRect(panel->lstPOI->item(1)).height(), 61);
     EXPECT_EQ(panel->lblPOICount->text(), QStringLiteral("POI下载 [3]"));
 
     const QRect second = panel->lstPOI->visualItemRect(panel->lstPOI->item(1));
@@ -140,6 +145,156 @@ TEST_F(PoiPanelTest, AFailedSearchIsSaidInThePanelUntilTheNextSearch) {
     ASSERT_TRUE(testplaces::WaitFor([&] { return !controller->Searching(); }));
     EXPECT_FALSE(panel->lblPOINotice->isVisible());
     EXPECT_EQ(panel->lstPOI->count(), 1);
+}
+
+// The pixel rows of a drawn row of the list, from its top: blank, text (ink in the left part
+// only, where the lines are written) or a frame or focus line (ink across the row). The first
+// and last two columns are left out: the focus rectangle's sides lie there.
+enum class PixelRow { Blank, Text, Rule };
+
+std::vector<PixelRow> ClassifyRows(const QImage& image, const QRect& rect) {
+    // The box's colour, taken at the right end where no text reaches.
+    const QColor fill = image.pixelColor(rect.right() - 2, rect.center().y());
+    std::vector<PixelRow> rows;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        bool left = false;
+        bool right = false;
+        for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+            if (image.pixelColor(x, y) != fill) {
+                (x < rect.left() + rect.width() * 3 / 4 ? left : right) = true;
+            }
+        }
+        rows.push_back(right ? PixelRow::Rule : left ? PixelRow::Text : PixelRow::Blank);
+    }
+    return rows;
+}
+
+// The runs of text rows, first and last pixel row each, of a drawn row; and whether every run
+// has a blank pixel row above and below it inside the row.
+struct TextRuns {
+    std::vector<std::pair<int, int>> runs;
+    bool apart = true;
+};
+
+TextRuns FindTextRuns(const std::vector<PixelRow>& rows) {
+    TextRuns found;
+    const auto at = [&](int y) {
+        return y < 0 || y >= static_cast<int>(rows.size()) ? PixelRow::Rule
+                                                           : rows[static_cast<std::size_t>(y)];
+    };
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        if (at(y) != PixelRow::Text) {
+            continue;
+        }
+        if (at(y - 1) == PixelRow::Text) {
+            found.runs.back().second = y;
+        } else {
+            found.apart = found.apart && at(y - 1) == PixelRow::Blank;
+            found.runs.push_back({y, y});
+        }
+        if (at(y + 1) != PixelRow::Text) {
+            found.apart = found.apart && at(y + 1) == PixelRow::Blank;
+        }
+    }
+    return found;
+}
+
+// How many pixel rows a text's ink takes when drawn alone, in a font and colours.
+int InkHeight(const QString& text, const QFont& font, const QColor& pen, const QColor& fill) {
+    QImage image(600, 120, QImage::Format_RGB32);
+    image.fill(fill);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(pen);
+        painter.drawText(10, 80, text);
+    }
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != fill) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Each row of a three-place answer shows its four lines whole, apart from each other and from
+// the row's frame and focus line, in the plain style and in every skin, in the desktop's face
+// and in a smaller and a larger one. A face that fits the 14-pixel line pitch keeps the 61-pixel
+// row.
+TEST_F(PoiPanelTest, EveryRowShowsItsFourLinesWholeInEveryStyle) {
+    nlohmann::json results = nlohmann::json::array();
+    const char* const tags[] = {"酒店;快捷酒店", "美食;中餐厅", "购物;超市"};
+    for (int i = 0; i < 3; ++i) {
+        results.push_back({{"uid", "u" + std::to_string(i)},
+                           {"name", "嘉里大酒店(Jgy)" + std::to_string(i)},
+                           {"address", "光华路1号[B座]"},
+                           {"telephone", "(010)6561-234" + std::to_string(i)},
+                           {"detail_info", {{"tag", tags[i]}}},
+                           {"location", {{"lat", 39.9}, {"lng", 116.4}}}});
+    }
+    server.SetAnswer(ServerPath(geodata::TPOISearcher::RequestUrl({})),
+                     testplaces::JsonBody(
+                         nlohmann::json{{"status", 0}, {"total", 3}, {"results", results}}.dump()));
+    QTest::mouseClick(panel->btnSearchPOIs, Qt::LeftButton);
+    ASSERT_TRUE(testplaces::WaitFor([&] { return !controller->Searching(); }));
+    ASSERT_EQ(panel->lstPOI->count(), 3);
+    QListWidget& list = *panel->lstPOI;
+    list.setCurrentRow(1);  // drawn selected, with the focus rectangle
+    panel->resize(420, 600);
+
+    app::SkinManager skins;
+    skins.LoadSkins(QStringLiteral(VANTOREL_SOURCE_DIR "/resources/skins"));
+    const QStringList styles = skins.StyleNames();
+    ASSERT_GE(styles.size(), 4);
+    const int desktop = QFontInfo(QApplication::font()).pixelSize();
+    for (const QString& style : styles) {
+        ASSERT_TRUE(skins.TrySetStyle(style));
+        for (const int pixels : {10, desktop, 16}) {
+            SCOPED_TRACE(style.toStdString() + " " + std::to_string(pixels) + " px");
+            QFont face = QApplication::font();
+            face.setPixelSize(pixels);
+            list.setFont(face);
+            QApplication::processEvents();
+            if (pixels == 10) {
+                EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 61)
+                    << "a face that fits keeps the row's height";
+            }
+            const QImage shot = list.viewport()->grab().toImage();
+            for (int row = 0; row < 3; ++row) {
+                SCOPED_TRACE("row " + std::to_string(row));
+                const QRect rect = list.visualItemRect(list.item(row));
+                ASSERT_TRUE(shot.rect().contains(rect));
+                const TextRuns found = FindTextRuns(ClassifyRows(shot, rect));
+                EXPECT_TRUE(found.apart) << "a line touches another, the frame or the focus line";
+                if (found.runs.size() != 4u) {
+                    ADD_FAILURE() << found.runs.size() << " runs of ink in place of four lines";
+                    continue;
+                }
+                const auto& place = controller->Rows()[static_cast<std::size_t>(row)];
+                const QString lines[] = {
+                    QStringLiteral("名称：") + QString::fromStdString(place.name),
+                    QStringLiteral("地址：") + QString::fromStdString(place.address),
+                    QStringLiteral("电话：") + QString::fromStdString(place.telephone),
+                    QStringLiteral("标签：") + QString::fromStdString(place.detail.tag)};
+                const QPalette& pal = list.palette();
+                const bool selected = row == 1;
+                const QColor pen = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
+                const QColor fill = pal.color(selected ? QPalette::Highlight : QPalette::Base);
+                for (int line = 0; line < 4; ++line) {
+                    const auto [top, bottom] = found.runs[static_cast<std::size_t>(line)];
+                    EXPECT_EQ(bottom - top + 1, InkHeight(lines[line], list.font(), pen, fill))
+                        << "line " << line << " drawn whole";
+                }
+            }
+        }
+    }
+    skins.TrySetStyle(QStringLiteral("Windows"));
 }
 
 TEST_F(PoiPanelTest, CloseLabel) {

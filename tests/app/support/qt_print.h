@@ -1,5 +1,6 @@
 #pragma once
-// Readable QString and QStringList values in test failure messages.
+// Readable QString, QStringList and QRect values in test failure messages.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -13,4 +14,11 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
         *os << "  \"" << text.toStdString() << "\"\n";
     }
     *os << "}";
+}
+// "x,y wxh", also after << in a failure message.
+inline std::ostream& operator<<(std::ostream& os, const QRect& rect) {
+    return os << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect;
 }
