@@ -469,6 +469,36 @@ TEST_F(GooglePageShapesTest, ARightClickClearsShapesAndPlacesButKeepsCustomMarke
         << "the custom marker went with the others";
 }
 
+// A click on the GPS marker opens the information window of the last fix; a second click
+// closes it.
+TEST_F(GooglePageViewTest, AClickOnTheGpsMarkerOpensTheWindowOfTheLastFix) {
+    ASSERT_TRUE(view_.Load(TMapType::mtGoogleRoadMap, Offline(39.88, 116.43)));
+    app::TChromium& host = view_.Host();
+    host.RunScript(app::pagescript::AddNavigationMarker(39.88, 116.43, 8, 50.0,
+                                                        "2024-05-01 10:00:00", QString()));
+    // South of the first: the window opens above it without moving the map.
+    host.RunScript(app::pagescript::AddNavigationMarker(39.879, 116.43, 9, 51.0,
+                                                        "2024-05-01 10:00:10", QString()));
+    ASSERT_TRUE(view_.WaitForMarkersToSettle());  // the first fix zoomed in
+    ASSERT_TRUE(
+        view_.Run("zeb.navigationMarker.getElement().setAttribute('id', 'gps-marker'); true")
+            .toBool());
+    const QString open = "zeb.navigationMarker.isPopupOpen()";
+    ASSERT_FALSE(view_.Run(open).toBool());
+
+    ASSERT_TRUE(view_.Click("#gps-marker"));
+    ASSERT_TRUE(WaitUntil([&] { return view_.Run(open).toBool(); }))
+        << "the click opened no information window";
+    const QString text =
+        view_.Run("zeb.navigationMarker.getPopup().getElement().textContent").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("位置：39.87900,116.43000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("时间：2024-05-01 10:00:10"))) << text.toStdString();
+
+    ASSERT_TRUE(view_.Click("#gps-marker"));
+    EXPECT_TRUE(WaitUntil([&] { return !view_.Run(open).toBool(); }))
+        << "a second click left the window open";
+}
+
 // The overlays in the order the page stacks them, lowest first, with the order their layers'
 // z-index gives on screen as a check of the list.
 QString OverlayOrder(MapView& view) {

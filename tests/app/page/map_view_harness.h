@@ -119,6 +119,15 @@ class MapView {
             timeoutMs);
     }
 
+    // Waits until the marker icons stand still: after a change of zoom the clusterer lets every
+    // marker icon of the map glide to its place for a moment.
+    bool WaitForMarkersToSettle() {
+        return WaitUntil([this] {
+            return Run("!zeb.map.getPane('mapPane').classList.contains('leaflet-cluster-anim')")
+                .toBool();
+        });
+    }
+
     QImage Grab() { return view_.grab().toImage(); }
 
     // The middle of the first element that matches `selector`, in view pixels; nothing when

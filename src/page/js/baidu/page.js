@@ -14,6 +14,7 @@ import { BaiduDrawing } from './drawing.js';
 import { TrafficControl } from './traffic.js';
 import { Overview } from '../common/overview.js';
 import { reportCentreAfterMoves } from '../common/centre_report.js';
+import { panOnlyForKeyboardFocus } from '../common/focus_pan.js';
 
 const L = window.L;
 const zeb = window.zeb;
@@ -192,6 +193,7 @@ function tileToLatlng(tile, zoom) {
 }
 
 export function install() {
+  panOnlyForKeyboardFocus();
   publishWrappers();
   Object.assign(window, {
     initialize: reportingReady(initialize), setCenterAndZoom, fullView, showCurrentView, showBoundary,

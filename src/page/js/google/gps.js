@@ -50,10 +50,9 @@ export class GpsDisplay {
     }
     const icon = ICONS.direction(directionSector(sats));
     if (!zeb.navigationMarker) {
+      // A click opens the information window bound below (a handler of its own that opened it
+      // too would see the bound one close it again at once).
       zeb.navigationMarker = L.marker(point, { icon, title }).addTo(this.map);
-      zeb.navigationMarker.on('click', () => {
-        zeb.navigationMarker.openPopup();
-      });
     } else {
       zeb.navigationMarker.setLatLng(point);
       zeb.navigationMarker.setIcon(icon);

@@ -11,6 +11,7 @@ import { GoogleDrawing, OverlayType } from './drawing.js';
 import { GpsDisplay } from './gps.js';
 import { Overview } from '../common/overview.js';
 import { reportCentreAfterMoves } from '../common/centre_report.js';
+import { panOnlyForKeyboardFocus } from '../common/focus_pan.js';
 
 const L = window.L;
 const zeb = window.zeb;
@@ -175,6 +176,7 @@ function clearNavigationMarker() {
 }
 
 export function install() {
+  panOnlyForKeyboardFocus();
   publishWrappers();
   window.google = window.google || {};
   window.google.maps = window.google.maps || {};
