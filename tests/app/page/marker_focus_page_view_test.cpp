@@ -181,12 +181,16 @@ class MarkerFocusPageView : public ::testing::TestWithParam<Family> {
             editor_.hide();
             view_.View().activateWindow();
         } else {
-            QTest::mouseMove(view_.View().focusProxy(), middle);
-            QTest::mouseClick(view_.View().focusProxy(), Qt::LeftButton, {}, middle);
+            // The press's focus first, as the window gives it, then the click itself: the
+            // browser takes the page's focus and a mouse press on separate channels, and a
+            // press handled first would leave no element to give the focus back to.
+            view_.View().focusProxy()->setFocus(Qt::MouseFocusReason);
         }
         ASSERT_TRUE(WaitUntil([&] { return MarkedFocusCount() > focusesBefore; }))
             << "the page did not give the element its focus back";
         if (away == Away::AnotherWidgetThenAClickOnTheMap) {
+            QTest::mouseMove(view_.View().focusProxy(), middle);
+            QTest::mouseClick(view_.View().focusProxy(), Qt::LeftButton, {}, middle);
             ASSERT_TRUE(WaitUntil([this] { return view_.Run("!!window.clickedAt").toBool(); }))
                 << "the click did not reach the map";
             EXPECT_EQ(view_.Run("window.clickedAt.x + ',' + window.clickedAt.y").toString(),
