@@ -17,7 +17,8 @@ struct LocationBarRoom {
 };
 
 // The bar's rectangle for a bar of `bar` size. A map with no room anywhere for the whole line
-// gives the widest free stretch of the highest row that has one, narrower than `bar`.
+// gives the widest free stretch of any row, the highest of equally wide ones, narrower than
+// `bar`: the most of the line shows, even where a higher row has a narrow gap.
 QRect PlaceLocationBar(const LocationBarRoom& room, QSize bar);
 
 }  // namespace app

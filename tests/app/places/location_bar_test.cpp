@@ -59,8 +59,16 @@ const PlaceCase kPlaceCases[] = {
     // the traffic legend.
     {"very narrow", false, {300, 600}, kGpsPanel, false, kBar, {70, 170, 220, 23}},
     {"Baidu very narrow", true, {300, 600}, kGpsPanel, false, kBar, {70, 245, 220, 23}},
-    // Wider than any free row: the widest stretch, the highest of them.
+    // Wider than any free row: the widest stretch of any row, the highest of equally wide
+    // ones; on the very narrow map the top row's gap of 11 pixels loses to a lower row.
     {"no room for the line", false, {504, 600}, kGpsPanel, false, {600, 23}, {10, 172, 484, 23}},
+    {"no room, narrow gap above",
+     false,
+     {300, 600},
+     kGpsPanel,
+     false,
+     {1000, 23},
+     {10, 172, 280, 23}},
 };
 
 TEST(LocationBarPlace, StandsBesideThePanelOrClearOfTheControls) {
