@@ -3,8 +3,11 @@
 // and stop or pause in the middle of endless retries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "download_fixture.h"
@@ -265,26 +268,39 @@ TEST(DownloadFaults, SleepsAndEndlessRetriesGiveWayToPauseAndTerminateWithinASec
         {"immediate retries of a 500", 0},
         {"a 30 s delay between tries", 30},
     };
+    // The first row of the level: one address in the hand of each of the two workers.
+    const std::vector<std::string> inHand = {"/3/0/0.png", "/3/1/0.png"};
     for (const HaltCase& c : cases) {
         SCOPED_TRACE(c.name);
         DownloadFixture f([](const testsupport::TileRequest&) { return ta::ServerError(); });
+        // Whether every address in hand was asked for more often than `before` counts.
+        const auto eachAskedSince = [&](const std::map<std::string, int>& before) {
+            const auto counts = f.server.Counts();
+            return std::all_of(inHand.begin(), inHand.end(), [&](const std::string& target) {
+                const auto now = counts.find(target);
+                const auto then = before.find(target);
+                return now != counts.end() &&
+                       now->second > (then == before.end() ? 0 : then->second);
+            });
+        };
         auto plan = f.Plan(TMapType::mtOsmRoadMap, OneLevel(3, 0, 1, 0, 1));
         plan.Settings.FailedTryTimes = 0;
         plan.Settings.DownloadDelay = c.delaySeconds;
         f.Start(std::move(plan), 2);
-        ASSERT_TRUE(Eventually([&] { return f.server.Total() >= 2; }));
+        // Both workers hold their address: one worker's quick retries alone are not enough.
+        ASSERT_TRUE(Eventually([&] { return eachAskedSince({}); }));
 
         // Each worker ends the try in hand and waits before the next, keeping its tile.
         f.pool.Pause();
         ASSERT_TRUE(Eventually([&] { return f.pool.Quiet(); }, milliseconds(1000)));
-        const int whilePaused = f.server.Total();
+        const auto whilePaused = f.server.Counts();
         std::this_thread::sleep_for(milliseconds(600));
-        EXPECT_EQ(f.server.Total(), whilePaused) << "no request while paused";
+        EXPECT_EQ(f.server.Counts(), whilePaused) << "no request while paused";
         EXPECT_TRUE(f.Reports().empty()) << "the tiles in hand are kept over a pause";
 
         // Resume goes on with the same two addresses at once, then terminate ends it all.
         f.pool.Resume();
-        ASSERT_TRUE(Eventually([&] { return f.server.Total() > whilePaused; }));
+        ASSERT_TRUE(Eventually([&] { return eachAskedSince(whilePaused); }));
         const auto begun = steady_clock::now();
         f.pool.Terminate();
         EXPECT_TRUE(WaitForReapedWorkers(milliseconds(1000)));
