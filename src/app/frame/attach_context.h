@@ -23,6 +23,7 @@ class MapEvents;
 class TChromium;
 class CloseController;
 class StitchHandOverRelay;
+class KeyboardHistory;
 
 struct FrameContext {
     QWidget& window;
@@ -35,6 +36,8 @@ struct FrameContext {
     CloseController& close;
     // Where a finished download hands its task to stitching (SetTarget).
     StitchHandOverRelay& stitch;
+    // Which window had the keyboard last, for dialogs made outside the services.
+    const KeyboardHistory& keyboardHistory;
 };
 
 }  // namespace app

@@ -38,7 +38,7 @@ namespace {
 class PlacesFeature : public QObject {
   public:
     PlacesFeature(const FrameContext& frame, QObject* parent)
-        : QObject(parent), dialogs(&frame.window) {
+        : QObject(parent), dialogs(&frame.window, &frame.keyboardHistory) {
         const std::filesystem::path userFile =
             frame.settings.Paths().configFile.parent_path() / "boundary.dat";
         boundary = std::make_unique<geodata::TBoundary>(userFile,

@@ -22,7 +22,7 @@ namespace {
 class PoiFeature : public QObject {
   public:
     PoiFeature(const FrameContext& frame, QObject* parent)
-        : QObject(parent), dialogs(&frame.window) {
+        : QObject(parent), dialogs(&frame.window, &frame.keyboardHistory) {
         controller = std::make_unique<PoiController>(
             frame.services, dialogs, frame.settings,
             frame.settings.GetStrSetting(engine::StrSetting::CachePath));

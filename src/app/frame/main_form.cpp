@@ -36,6 +36,7 @@
 #include "app/taskbar/taskbar_progress.h"
 #include "app/tasks/task_controller.h"
 #include "app/widgets/application_title.h"
+#include "app/widgets/keyboard_history.h"
 #include "app/widgets/progress_bar_ex.h"
 #include "attach_context.h"
 #include "attach_download.h"
@@ -74,6 +75,8 @@ struct TfrmMain::Impl {
     QWebEngineView* view = nullptr;
     MapEvents* events = nullptr;
 
+    // Before the services that ask it, and watching from the window's creation on.
+    KeyboardHistory keyboardHistory;
     std::unique_ptr<DialogMessages> realMessages;
     std::unique_ptr<QtFileDialogs> realFileDialogs;
     DesktopOpener realOpener;
@@ -189,9 +192,9 @@ void TfrmMain::CreatePageHost(QWebEngineProfile& profile) {
 }
 
 void TfrmMain::CreateServices(const ServiceOverrides& o) {
-    d_->realMessages = std::make_unique<DialogMessages>(this);
-    d_->realFileDialogs = std::make_unique<QtFileDialogs>(this);
-    d_->realPowerOff = std::make_unique<CountdownPowerOff>(this);
+    d_->realMessages = std::make_unique<DialogMessages>(this, &d_->keyboardHistory);
+    d_->realFileDialogs = std::make_unique<QtFileDialogs>(this, &d_->keyboardHistory);
+    d_->realPowerOff = std::make_unique<CountdownPowerOff>(this, &d_->keyboardHistory);
     d_->realPage = std::make_unique<ChromiumPage>(*d_->crm, d_->settings);
     IMapPage& page = o.page ? *o.page : *d_->realPage;
     d_->pageWait = std::make_unique<PageWait>(page);
@@ -361,7 +364,9 @@ void TfrmMain::CreateControllers() {
 void TfrmMain::AttachFeatures() {
     Impl& d = *d_;
     Ui::TfrmMain& ui = d.ui;
-    const FrameContext frame{*this, *d.services, d.settings, *d.events, *d.crm, *d.close, d.stitch};
+    const FrameContext frame{
+        *this, *d.services, d.settings, *d.events, *d.crm, *d.close, d.stitch, d.keyboardHistory,
+    };
     AttachLayers({ui.mniLayerMenu, ui.chkZoomLevels, ui.cbbProfile, d.statusPanels[3],
                   d.statusPanels[4], d.view},
                  *d.layers, frame);

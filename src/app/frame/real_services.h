@@ -14,13 +14,15 @@ class TSettings;
 
 namespace app {
 
+class KeyboardHistory;
 class TChromium;
 
-// Each message is owned by the window it is asked from (DialogOwner), `fallback` when the
-// program has no active window.
+// Each message is owned by the window it is asked from (DialogOwner over `history`),
+// `fallback` when no window of the program had the keyboard.
 class DialogMessages final : public IMessages {
   public:
-    explicit DialogMessages(QWidget* fallback = nullptr) : fallback_(fallback) {}
+    explicit DialogMessages(QWidget* fallback = nullptr, const KeyboardHistory* history = nullptr)
+        : fallback_(fallback), history_(history) {}
     void ShowPlain(const QString& msg) override;
     void ShowInfo(const QString& msg, const QString& caption) override;
     void ShowError(const QString& msg, const QString& caption) override;
@@ -31,12 +33,15 @@ class DialogMessages final : public IMessages {
 
   private:
     QPointer<QWidget> fallback_;
+    const KeyboardHistory* history_;
 };
 
-// Owned, as the messages are, by the window they are asked from; `parent` stands in.
+// Owned, as the messages are, by the window they are asked from; `parent` stands in. A dialog
+// whose window goes while it is open answers as cancelled.
 class QtFileDialogs final : public IFileDialogs {
   public:
-    explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtFileDialogs(QWidget* parent = nullptr, const KeyboardHistory* history = nullptr)
+        : parent_(parent), history_(history) {}
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter,
                          int& filterIndex) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& fileName,
@@ -45,6 +50,7 @@ class QtFileDialogs final : public IFileDialogs {
 
   private:
     QPointer<QWidget> parent_;
+    const KeyboardHistory* history_;
 };
 
 class DesktopOpener final : public IDesktopOpener {
@@ -66,11 +72,13 @@ class ImmediateExit final : public IProcessExit {
 // Owned, as the messages are, by the window it is asked from; `parent` stands in.
 class CountdownPowerOff final : public IPowerOffQuestion {
   public:
-    explicit CountdownPowerOff(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit CountdownPowerOff(QWidget* parent = nullptr, const KeyboardHistory* history = nullptr)
+        : parent_(parent), history_(history) {}
     bool AskAndPowerOff(const QString& caption) override;
 
   private:
     QPointer<QWidget> parent_;
+    const KeyboardHistory* history_;
 };
 
 class ChromiumPage final : public IMapPage {

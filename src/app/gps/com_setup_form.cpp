@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/services/services.h"
 #include "app/widgets/failure_message.h"
 #include "app/widgets/interface_font.h"
+#include "app/widgets/one_use_dialog.h"
 #include "gps_serial_port.h"
 #include "serial_gps_port.h"
 
@@ -126,12 +128,13 @@ bool RunComSetupDialog(QWidget* parent, IGpsSerialPort& port, const std::filesys
     if (const QString opened = port.PortName(); !opened.isEmpty()) {
         shown.Port = opened.toStdString();
     }
-    TComSetupFrm form(parent);
-    form.Show(shown, AvailablePortNames());
-    if (form.exec() != QDialog::Accepted) {
+    auto form = std::make_unique<TComSetupFrm>(parent);
+    form->Show(shown, AvailablePortNames());
+    // A form whose window went while it was open answers as cancelled.
+    if (app::ExecOneUse(form) != QDialog::Accepted) {
         return false;
     }
-    const geodata::ComPortSettings chosen = form.Collect();
+    const geodata::ComPortSettings chosen = form->Collect();
     port.ApplySettings(chosen);
     std::string error;
     if (!geodata::SavePortSettings(file, kSerialSettingsSection, chosen, &error)) {

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <memory>
+
+#include "app/widgets/one_use_dialog.h"
 
 namespace app {
 
@@ -42,11 +45,12 @@ void ColorSquare::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ColorSquare::ChooseColor() {
-    QColorDialog dialog(color_, this);
-    dialog.setObjectName(QStringLiteral("dlgColor"));
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() == QDialog::Accepted) {
-        SetColor(dialog.selectedColor());
+    auto dialog = std::make_unique<QColorDialog>(color_, this);
+    dialog->setObjectName(QStringLiteral("dlgColor"));
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    // The square goes with its window, and the dialog with it: then nothing is chosen.
+    if (app::ExecOneUse(dialog) == QDialog::Accepted) {
+        SetColor(dialog->selectedColor());
     }
 }
 

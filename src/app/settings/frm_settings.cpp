@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/services/services.h"
 #include "app/widgets/interface_font.h"
 #include "app/widgets/least_fixed_size.h"
+#include "app/widgets/one_use_dialog.h"
 #include "settings_pages.h"
 #include "skin_manager.h"
 
@@ -70,9 +72,10 @@ TfrmSettings::~TfrmSettings() = default;
 
 bool TfrmSettings::ShowForm(engine::TSettings& settings, SkinManager& skins, IDesktopOpener& opener,
                             QWidget* parent) {
-    TfrmSettings dialog(settings, skins, opener, parent);
-    dialog.Prepare();
-    return dialog.exec() == QDialog::Accepted && dialog.NeedsReload();
+    auto dialog = std::make_unique<TfrmSettings>(settings, skins, opener, parent);
+    dialog->Prepare();
+    // A dialog whose window went while it was open answers as cancelled.
+    return app::ExecOneUse(dialog) == QDialog::Accepted && dialog->NeedsReload();
 }
 
 void TfrmSettings::Prepare() {

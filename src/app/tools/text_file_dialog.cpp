@@ -5,8 +5,10 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "app/widgets/dialog_owner.h"
 #include "app/widgets/file_dialog_columns.h"
 #include "app/widgets/file_filters.h"
+#include "app/widgets/one_use_dialog.h"
 
 namespace geodata_ui {
 namespace {
@@ -126,15 +128,16 @@ bool TOpenTextFileDialog::Finish(QFileDialog& dialog, bool accepted) {
 }
 
 bool TOpenTextFileDialog::Execute(QWidget* parent) {
-    const auto dialog = Build(parent);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    return Finish(*dialog, accepted);
+    auto dialog = Build(parent);
+    const bool accepted = app::ExecOneUse(dialog) == QDialog::Accepted;
+    return dialog && Finish(*dialog, accepted);
 }
 
 bool QtTextFileDialogs::ExecuteSave(TextFileRequest& request) {
+    const app::DialogOwner owner(parent_, history_);
     TSaveTextFileDialog dialog;
     dialog.request = request;
-    const bool ok = dialog.Execute(parent_);
+    const bool ok = dialog.Execute(owner.Window());
     request = dialog.request;
     return ok;
 }

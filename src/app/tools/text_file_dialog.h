@@ -11,6 +11,10 @@ class QComboBox;
 class QFileDialog;
 class QWidget;
 
+namespace app {
+class KeyboardHistory;
+}
+
 namespace geodata_ui {
 
 struct TextFileRequest {
@@ -34,7 +38,8 @@ class TOpenTextFileDialog {
     TextFileRequest request;
 
     // Shows the dialog modally; true when the user confirmed a file name, which is then in
-    // request.fileName. EncodingIndex is taken in either case.
+    // request.fileName. EncodingIndex is taken in either case, unless `parent` went while the
+    // dialog was open, which answers as cancelled.
     bool Execute(QWidget* parent = nullptr);
 
     // The steps of Execute, for tests: the dialog with its extra row, and what is read back
@@ -62,13 +67,17 @@ class ITextFileDialogs {
     virtual bool ExecuteSave(TextFileRequest& request) = 0;
 };
 
+// Each dialog is owned by the window it is asked from (DialogOwner over `history`), `parent`
+// when no window of the program had the keyboard.
 class QtTextFileDialogs final : public ITextFileDialogs {
   public:
-    explicit QtTextFileDialogs(QWidget* parent) : parent_(parent) {}
+    QtTextFileDialogs(QWidget* parent, const app::KeyboardHistory* history)
+        : parent_(parent), history_(history) {}
     bool ExecuteSave(TextFileRequest& request) override;
 
   private:
     QWidget* parent_;
+    const app::KeyboardHistory* history_;
 };
 
 }  // namespace geodata_ui

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -14,6 +13,7 @@
 #include <QWindow>
 
 #include "app/widgets/application_title.h"
+#include "app/widgets/one_use_dialog.h"
 
 namespace app {
 namespace {
@@ -186,14 +186,7 @@ std::unique_ptr<TMsgForm> CreateMsgForm(const QString& text, TMsgDlgKind kind,
 }
 
 int ExecAndFree(std::unique_ptr<TMsgForm> form) {
-    const QPointer<TMsgForm> alive = form.get();
-    const int result = form->exec();
-    if (!alive) {
-        // Its owner has freed it already.
-        (void)form.release();
-        return mrCancel;
-    }
-    return result;
+    return ExecOneUse(form, mrCancel);
 }
 
 int ShowMsgForm(const QString& msg, const QString& caption, TMsgDlgKind kind,

@@ -8,11 +8,16 @@
 
 namespace app {
 
+class KeyboardHistory;
+
 class DialogOwner {
   public:
-    // The program's active window (where the user acted), else its open modal dialog, else
-    // `fallback` while it is shown and not minimised, else none.
-    explicit DialogOwner(QWidget* fallback);
+    // The program's active window (where the user acted); else, in the moment after one of
+    // the program's windows closed and before the window manager activates the next, the
+    // window that had the keyboard last (from `history`); else its open modal dialog; else
+    // the window that had the keyboard last while the user works in another program; else
+    // `fallback` while it is shown and not minimised; else none.
+    explicit DialogOwner(QWidget* fallback, const KeyboardHistory* history = nullptr);
     // Hands the keyboard back to the window when it had it and is still shown.
     ~DialogOwner();
     DialogOwner(const DialogOwner&) = delete;
