@@ -1,7 +1,7 @@
 #include "keyboard_history.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QApplication>
+#include <QWindow>
 #include <algorithm>
 
 namespace app {
@@ -18,9 +18,9 @@ bool Shown(const QWidget* window) {
 }  // namespace
 
 KeyboardHistory::KeyboardHistory(QObject* parent) : QObject(parent) {
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->installEventFilter(this);
-    }
+    // Told only when the keyboard moves to another window, not on every event.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &KeyboardHistory::FocusWindowChanged);
 }
 
 KeyboardHistory::Last KeyboardHistory::LastShown() const {
@@ -35,22 +35,26 @@ KeyboardHistory::Last KeyboardHistory::LastShown() const {
     return Last{};
 }
 
-bool KeyboardHistory::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        // Every widget of the window hears of it; the window itself is the one kept. A popup
-        // (menu, drop-down) never owns a dialog.
-        if (widget->isWindow() && widget->windowType() != Qt::Popup) {
-            std::erase_if(windows_, [widget](const QPointer<QWidget>& kept) {
-                return kept.isNull() || kept == widget;
-            });
-            windows_.insert(windows_.begin(), widget);
-            if (windows_.size() > kKept) {
-                windows_.resize(kKept);
-            }
-        }
+void KeyboardHistory::FocusWindowChanged(QWindow* focused) {
+    if (!focused) {
+        return;
     }
-    return QObject::eventFilter(watched, event);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto owner = std::find_if(windows.begin(), windows.end(), [focused](QWidget* window) {
+        return window->windowHandle() == focused;
+    });
+    // A popup (menu, drop-down) never owns a dialog.
+    if (owner == windows.end() || (*owner)->windowType() == Qt::Popup) {
+        return;
+    }
+    QWidget* widget = *owner;
+    std::erase_if(windows_, [widget](const QPointer<QWidget>& kept) {
+        return kept.isNull() || kept == widget;
+    });
+    windows_.insert(windows_.begin(), widget);
+    if (windows_.size() > kKept) {
+        windows_.resize(kKept);
+    }
 }
 
 }  // namespace app

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+class QWindow;
+
 namespace app {
 
 class KeyboardHistory final : public QObject {
@@ -26,8 +28,8 @@ class KeyboardHistory final : public QObject {
     };
     Last LastShown() const;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+  private slots:
+    void FocusWindowChanged(QWindow* focused);
 
   private:
     std::vector<QPointer<QWidget>> windows_;  // the latest first, each window once
