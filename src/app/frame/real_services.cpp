@@ -13,6 +13,7 @@
 #include "app/widgets/custom_dialogs.h"
 #include "app/widgets/dialog_owner.h"
 #include "app/widgets/file_dialog_columns.h"
+#include "app/widgets/file_dialog_types.h"
 #include "app/widgets/file_filters.h"
 #include "app/widgets/one_use_dialog.h"
 
@@ -58,6 +59,7 @@ namespace {
 QString RunFileDialog(std::unique_ptr<QFileDialog>& dialog, const QString& filter,
                       int& filterIndex) {
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    TypeFilesWithoutReading(*dialog);
     FitFileDialogColumns(*dialog);
     const QStringList filters = QtNameFilters(filter);
     if (!filters.isEmpty()) {
@@ -106,6 +108,7 @@ QString QtFileDialogs::SelectFolder(const QString& caption, const QString& folde
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    TypeFilesWithoutReading(*dialog);
     FitFileDialogColumns(*dialog);
     if (ExecOneUse(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return QString();

@@ -7,6 +7,7 @@
 
 #include "app/widgets/dialog_owner.h"
 #include "app/widgets/file_dialog_columns.h"
+#include "app/widgets/file_dialog_types.h"
 #include "app/widgets/file_filters.h"
 #include "app/widgets/one_use_dialog.h"
 
@@ -75,6 +76,7 @@ TOpenTextFileDialog::TOpenTextFileDialog() {
 std::unique_ptr<QFileDialog> TOpenTextFileDialog::Build(QWidget* parent) const {
     auto dialog = std::make_unique<QFileDialog>(parent, request.caption, request.initialDir);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    app::TypeFilesWithoutReading(*dialog);
     app::FitFileDialogColumns(*dialog);
     if (SaveMode()) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
